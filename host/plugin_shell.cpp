@@ -1,0 +1,100 @@
+#include "host/plugin_shell.h"
+
+#include <string>
+
+#include "host/playback_engine.h"
+#include "host/playback_lock.h"
+#include "host/text_conversion.h"
+#include "settings/settings.h"
+#include "settings/settings_path.h"
+#include "sheets/track_address.h"
+
+namespace cue {
+
+namespace {
+
+// The label after "CUE" reads "CUE file (*.CUE)"; it is kept as UTF-16 and converted to
+// the ANSI code page the first time the player asks for the record, so that it comes out
+// right on every code page that can hold it.
+const wchar_t file_type_label[] = L"CUE файл (*.CUE)      ";
+std::string file_extensions;
+
+void WA_CDECL init() {
+    char library[settings_path_max + 1] = {};
+    GetModuleFileNameA(input_module().hDllInstance, library, sizeof library);
+    library[settings_path_max] = '\0';
+    settings_path = settings_path_for(library);
+    load_settings();
+    create_playback_lock();
+}
+
+void WA_CDECL quit() { delete_playback_lock(); }
+
+void WA_CDECL config(HWND parent) { show_about(parent); }
+
+int WA_CDECL is_our_file(const char* file) { return is_track_address(file) ? 1 : 0; }
+
+In_Module record = {
+    IN_MODULE_VERSION,
+    const_cast<char*>(plugin_description),
+    nullptr,
+    nullptr,
+    nullptr,  // FileExtensions: filled by winampGetInModule2
+    1,
+    1,
+    config,
+    show_about,
+    init,
+    quit,
+    get_file_info,
+    info_box,
+    is_our_file,
+    play,
+    pause,
+    unpause,
+    is_paused,
+    stop,
+    get_length,
+    get_output_time,
+    set_output_time,
+    set_volume,
+    set_pan,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    eq_set,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+In_Module& input_module() { return record; }
+
+void WA_CDECL show_about(HWND parent) {
+    MessageBoxA(parent,
+                "Quorvel v0.57c\n\n"
+                "Plays every track of a CUE sheet, or of a sheet embedded in a FLAC file, "
+                "as a playlist entry of its own.",
+                plugin_caption, MB_OK);
+}
+
+}  // namespace cue
+
+extern "C" __declspec(dllexport) In_Module* winampGetInModule2() {
+    using namespace cue;
+    if (file_extensions.empty()) {
+        file_extensions = std::string("CUE") + '\0' + to_narrow(std::wstring(file_type_label));
+        file_extensions += '\0';  // the closing empty text; c_str() adds its NUL
+        record.FileExtensions = file_extensions.data();
+    }
+    return &record;
+}

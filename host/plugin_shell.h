@@ -1,0 +1,16 @@
+// The input module record that the player fetches through winampGetInModule2, and the
+// entry points that do not belong to playback.
+#pragma once
+
+#include "host/winamp_sdk.h"
+
+namespace cue {
+
+constexpr const char* plugin_caption = "Quorvel";
+constexpr const char* plugin_description = "Quorvel v0.57c";
+
+In_Module& input_module();
+
+void WA_CDECL show_about(HWND parent);
+
+}  // namespace cue

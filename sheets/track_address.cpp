@@ -1,0 +1,77 @@
+#include "sheets/track_address.h"
+
+#include <climits>
+#include <cwctype>
+
+#include "settings/options.h"
+
+namespace cue {
+
+namespace {
+
+template <class Char>
+bool ends_with_extension(const Char* name, std::size_t end, const char* extension) {
+    std::size_t length = 0;
+    while (extension[length]) ++length;
+    if (end < length) return false;
+    const Char* tail = name + end - length;
+    for (std::size_t i = 0; i < length; ++i) {
+        Char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c - 'A' + 'a');
+        if (c != static_cast<Char>(extension[i])) return false;
+    }
+    return true;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(wchar_t c) { return (c >= L'0' && c <= L'9') || std::iswdigit(c); }
+
+template <class Char>
+bool is_track_address_of(const Char* name) {
+    if (!name) return false;
+    std::size_t end = 0;
+    while (name[end]) ++end;
+    std::size_t comma = end;
+    while (comma > 0 && is_digit(name[comma - 1])) --comma;
+    if (comma == 0 || name[comma - 1] != ',') return false;
+    std::size_t k = comma - 1;  // characters before the comma
+    if (k >= 4 && ends_with_extension(name, k, ".cue")) return true;
+    return unpack_flac_files && k >= 5 && ends_with_extension(name, k, ".flac");
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Decimal conversion with the C library's rules, saturating at the 32-bit limits.
+int to_int32(const char* text) {
+    while (is_space(*text)) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    for (; is_digit(*text); ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > limit) value = limit;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+bool is_track_address(const char* name) { return is_track_address_of(name); }
+bool is_track_address(const wchar_t* name) { return is_track_address_of(name); }
+
+std::string make_track_address(const std::string& sheet_path, int number) {
+    return sheet_path + "," + std::to_string(number);
+}
+
+split_address split_track_address(const std::string& name) {
+    const std::size_t comma = name.rfind(',');
+    if (comma == std::string::npos) return {name, whole_sheet};
+    const int number = to_int32(name.c_str() + comma + 1);
+    if (number == 0) return {name, whole_sheet};
+    return {name.substr(0, comma), number};
+}
+
+}  // namespace cue

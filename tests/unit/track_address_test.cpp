@@ -1,0 +1,131 @@
+#include "sheets/track_address.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "settings/options.h"
+#include "sheets/sheet.h"
+
+namespace {
+
+struct address_case {
+    const char* name;
+    bool flac;  // unpack_flac_files
+    bool is_address;
+    const char* sheet_path;
+    int number;
+};
+
+const address_case address_cases[] = {
+    {"C:\\a.cue,3", false, true, "C:\\a.cue", 3},
+    {"C:\\a.CUE,12", false, true, "C:\\a.CUE", 12},
+    {"C:\\a.cue", false, false, "C:\\a.cue", -1},
+    {"C:\\a.cue,", false, true, "C:\\a.cue,", -1},
+    {"C:\\a.cue,0", false, true, "C:\\a.cue,0", -1},
+    {"C:\\b.flac,2", false, false, "C:\\b.flac", 2},
+    {"C:\\b.flac,2", true, true, "C:\\b.flac", 2},
+    {"C:\\b.FLAC,2", true, true, "C:\\b.FLAC", 2},
+    {".cue,1", false, true, ".cue", 1},
+    {"cue,1", false, false, "cue", 1},
+    {".flac,1", true, true, ".flac", 1},
+    {"flac,1", true, false, "flac", 1},
+    {"C:\\a.cue,1,2", false, false, "C:\\a.cue,1", 2},
+    {"C:\\m,x\\a.cue,4", false, true, "C:\\m,x\\a.cue", 4},
+    {"C:\\a.mp3,3", false, false, "C:\\a.mp3", 3},
+    {"", false, false, "", -1},
+    {"123", false, false, "123", -1},
+    {",5", false, false, "", 5},
+    {"C:\\a.cue,-5", false, false, "C:\\a.cue", -5},
+    {"C:\\a.cue, 7", false, false, "C:\\a.cue", 7},
+    {"C:\\a.cue,+4", false, false, "C:\\a.cue", 4},
+    {"C:\\a.cue,4x", false, false, "C:\\a.cue", 4},
+    {"C:\\a.cue,x4", false, false, "C:\\a.cue,x4", -1},
+    // Beyond 32 bits the number saturates, as strtol's does where long is 32 bits.
+    {"C:\\a.cue,99999999999999999999", false, true, "C:\\a.cue", INT_MAX},
+    {"C:\\a.cue,2147483648", false, true, "C:\\a.cue", INT_MAX},
+    {"C:\\a.cue,-2147483649", false, false, "C:\\a.cue", INT_MIN},
+};
+
+void PrintTo(const address_case& c, std::ostream* out) {
+    *out << '"' << c.name << '"' << (c.flac ? " with FLAC sheets" : "");
+}
+
+class track_address : public ::testing::TestWithParam<address_case> {
+protected:
+    void SetUp() override { cue::unpack_flac_files = GetParam().flac; }
+    void TearDown() override { cue::unpack_flac_files = false; }
+};
+
+std::wstring widen(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+TEST_P(track_address, is_recognised_in_both_encodings) {
+    const address_case& c = GetParam();
+    EXPECT_EQ(cue::is_track_address(c.name), c.is_address) << c.name;
+    EXPECT_EQ(cue::is_track_address(widen(c.name).c_str()), c.is_address) << c.name;
+}
+
+TEST_P(track_address, splits_at_the_last_comma) {
+    const address_case& c = GetParam();
+    const cue::split_address split = cue::split_track_address(c.name);
+    EXPECT_EQ(split.sheet_path, c.sheet_path) << c.name;
+    EXPECT_EQ(split.number, c.number) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, track_address, ::testing::ValuesIn(address_cases));
+
+TEST(track_address_absent, a_null_name_is_no_address) {
+    EXPECT_FALSE(cue::is_track_address(static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(cue::is_track_address(static_cast<const wchar_t*>(nullptr)));
+}
+
+#ifdef _WIN32
+// The wide form walks back over every character the system classifies as a decimal
+// digit, such as ARABIC-INDIC DIGIT THREE.
+TEST(track_address_wide, accepts_other_decimal_digits) {
+    EXPECT_TRUE(cue::is_track_address(L"C:\\a.cue,\u0663"));
+    EXPECT_FALSE(cue::is_track_address("C:\\a.cue,\xd9\xa3"));
+}
+#endif
+
+TEST(make_track_address, joins_path_comma_and_plain_decimal) {
+    EXPECT_EQ(cue::make_track_address("C:\\Music\\Album.cue", 3), "C:\\Music\\Album.cue,3");
+    EXPECT_EQ(cue::make_track_address("C:\\Music\\Album.cue", 10), "C:\\Music\\Album.cue,10");
+    for (int n : {1, 9, 42, 99, 170}) {
+        const std::string address = cue::make_track_address("D:\\x\\y.cue", n);
+        EXPECT_TRUE(cue::is_track_address(address.c_str()));
+        EXPECT_EQ(cue::split_track_address(address).number, n);
+        EXPECT_EQ(cue::split_track_address(address).sheet_path, "D:\\x\\y.cue");
+    }
+}
+
+TEST(flac_sheet_accessors, an_absent_track_is_created_without_index_points) {
+    cue::sheet s;
+    s.artist = u"Album Artist";
+    cue::sheet::data& entry = cue::track_entry(s, 7);
+    EXPECT_EQ(s.tracks.size(), 1u);
+    EXPECT_EQ(cue::track_start(entry), -1);
+    EXPECT_EQ(cue::track_length(entry), -1);
+    EXPECT_EQ(cue::track_performer(s, entry), u"Album Artist");
+    EXPECT_EQ(cue::track_title(entry), u"");
+}
+
+TEST(flac_sheet_accessors, read_the_first_index_point_and_the_track_performer) {
+    cue::sheet s;
+    s.artist = u"Album Artist";
+    s.album = u"Album";
+    cue::sheet::data& entry = cue::track_entry(s, 2);
+    entry.indexes = {{270000}, {272000}};
+    entry.length = 330000;
+    entry.performer = u"Guest";
+    entry.title = u"Song";
+    EXPECT_EQ(&cue::track_entry(s, 2), &entry);
+    EXPECT_EQ(cue::track_start(entry), 270000);
+    EXPECT_EQ(cue::track_length(entry), 330000);
+    EXPECT_EQ(cue::track_performer(s, entry), u"Guest");
+    EXPECT_EQ(cue::track_title(entry), u"Song");
+    EXPECT_EQ(cue::sheet_album(s), u"Album");
+}
+
+}  // namespace
