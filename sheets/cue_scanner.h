@@ -1,0 +1,47 @@
+// The lexical rules of CUE text: words, quoted values, numbers and times, read from a
+// cursor over the sheet's bytes. A line ends with LF (a CR before it is white space), so
+// CR LF and LF sheets read alike everywhere. Every rule here consumes at least what it
+// looks at and never reads past the end, so any input is read in linear time.
+#pragma once
+
+#include <string>
+
+namespace cue {
+
+class cue_scanner {
+public:
+    cue_scanner(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+    bool at_end() const { return p_ == end_; }
+
+    // White space, line ends included.
+    void skip_space();
+    // The characters up to the next white space.
+    std::string read_word();
+    // Everything up to and including the next line end.
+    void discard_line();
+
+    // A double-quoted value; there is no escape. An unquoted value is empty (its first
+    // character is consumed); an unclosed one ends with its line, or is empty when the
+    // input ends first.
+    std::string read_quoted_value();
+    // A run of decimal digits after white space; 0 when none starts there (the character
+    // seen is consumed).
+    int read_track_number();
+    // An integer as a stream extracts one: white space, a sign, digits. False when none
+    // can be read, or when it does not fit; the caller then treats the input as ended.
+    bool read_integer(int& value);
+    // mm:ss:ff after spaces and tabs, in ms. A part without digits counts 0; a missing
+    // colon ends the time, the parts not reached count 0.
+    int read_cue_time();
+
+private:
+    long long read_digits();
+
+    const char* p_;
+    const char* end_;
+};
+
+bool is_cue_space(char c);
+
+}  // namespace cue
