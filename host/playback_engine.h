@@ -16,7 +16,5 @@ void WA_CDECL set_output_time(int ms);
 void WA_CDECL set_volume(int volume);
 void WA_CDECL set_pan(int pan);
 void WA_CDECL eq_set(int on, char data[10], int preamp);
-void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms);
-int WA_CDECL info_box(const char* file, HWND parent);
 
 }  // namespace cue

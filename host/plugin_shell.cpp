@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "host/file_info.h"
 #include "host/playback_engine.h"
+#include "host/playback_state.h"
 #include "host/playback_lock.h"
 #include "host/text_conversion.h"
 #include "settings/settings.h"
@@ -26,11 +28,16 @@ void WA_CDECL init() {
     settings_path = settings_path_for(library);
     load_settings();
     create_playback_lock();
+    playback().active_delegate = nullptr;
 }
 
-void WA_CDECL quit() { delete_playback_lock(); }
+void WA_CDECL quit() {
+    playback().active_delegate = nullptr;
+    delete_playback_lock();
+}
 
-void WA_CDECL config(HWND parent) { show_about(parent); }
+// There is no information dialog yet: the player shows nothing for a track.
+int WA_CDECL info_box(const char*, HWND) { return 0; }
 
 int WA_CDECL is_our_file(const char* file) { return is_track_address(file) ? 1 : 0; }
 
@@ -42,7 +49,7 @@ In_Module record = {
     nullptr,  // FileExtensions: filled by winampGetInModule2
     1,
     1,
-    config,
+    configure,
     show_about,
     init,
     quit,
@@ -86,6 +93,8 @@ void WA_CDECL show_about(HWND parent) {
                 "as a playlist entry of its own.",
                 plugin_caption, MB_OK);
 }
+
+void WA_CDECL configure(HWND parent) { show_about(parent); }
 
 }  // namespace cue
 

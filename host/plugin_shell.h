@@ -12,5 +12,7 @@ constexpr const char* plugin_description = "Quorvel v0.57c";
 In_Module& input_module();
 
 void WA_CDECL show_about(HWND parent);
+// The configuration entry of the input and the output module.
+void WA_CDECL configure(HWND parent);
 
 }  // namespace cue

@@ -62,6 +62,11 @@ int to_int32(const char* text) {
 bool is_track_address(const char* name) { return is_track_address_of(name); }
 bool is_track_address(const wchar_t* name) { return is_track_address_of(name); }
 
+bool is_flac_sheet_path(const std::string& sheet_path) {
+    return sheet_path.size() > 5 &&
+           ends_with_extension(sheet_path.c_str(), sheet_path.size(), ".flac");
+}
+
 std::string make_track_address(const std::string& sheet_path, int number) {
     return sheet_path + "," + std::to_string(number);
 }

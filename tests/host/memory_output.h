@@ -1,5 +1,7 @@
-// The player's output module, playing into memory: what is written is kept, and the
-// clock is driven by the bytes written, as a sound card's would be by the bytes played.
+// The player's output module, playing into memory. What a plug-in writes waits in a
+// bounded buffer, as in a sound card's; the player's clock moves it on (`advance`), and
+// what has been played is kept, so a test can tell which frames reached the listener.
+// Flush drops what waits and restarts the clock at the given time, as a real output does.
 #pragma once
 
 #include <mutex>
@@ -13,21 +15,27 @@ namespace host {
 struct output_state {
     std::mutex mutex;
     bool open = false;
+    int opens = 0;
     int sample_rate = 0;
     int channels = 0;
     int bits_per_sample = 0;
-    std::vector<char> written;       // every byte since the last Open
-    long long bytes_since_flush = 0;  // drives the clock
-    int flushed_at = 0;               // ms the clock restarted at
-    int flushes = 0;
+    std::vector<char> waiting;  // written, not yet played
+    std::vector<char> played;   // every byte played since the last Open
+    long long played_since_flush = 0;
+    int flushed_at = 0;  // ms the clock restarted at
+    std::vector<int> flushes;
     int volume = -1;
     int pan = 0;
     bool paused = false;
+    std::size_t capacity = 8192;
 };
 
 // The record, with the given description ("N.O.P." makes it the kind of output that the
 // plug-in wraps with its own).
 Out_Module& memory_output(const char* description = "Memory output");
 output_state& memory_output_state();
+
+// Plays up to `ms` of what waits; returns the ms actually played.
+int advance_output(int ms);
 
 }  // namespace host

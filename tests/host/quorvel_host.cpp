@@ -1,12 +1,17 @@
-// Shows what the player sees of the plug-in: lays out a player folder, loads every input
-// plug-in in it as the player does, and prints the plug-in's record, its answers and the
-// options it loaded from its settings file.
+// Shows what the player sees of the plug-in: lays out a player folder with the plug-in and
+// a decoding fixture plug-in beside it, loads every input plug-in as the player does, and
+// prints the plug-in's record, its answers and the options it loaded. Then it adds an
+// example sheet to the playlist, shows each entry's title and length, plays the tracks
+// and prints the timeline of what the listener heard.
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "fixture_audio.h"
+#include "memory_output.h"
 #include "player.h"
 #include "player_folder.h"
 #include "settings/options.h"
@@ -30,6 +35,99 @@ void print(const std::string& line) {
 
 const char* on_off(bool flag) { return flag ? "true" : "false"; }
 
+// Three tracks in one audio file of 20 s, the second with a pregap of one second.
+const char example_sheet[] =
+    "REM COMMENT \"An example for the Quorvel test host\"\r\n"
+    "PERFORMER \"The Fixtures\"\r\n"
+    "TITLE \"Frames In Order\"\r\n"
+    "FILE \"Example.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n"
+    "    TITLE \"Opening\"\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    TITLE \"Middle\"\r\n"
+    "    PERFORMER \"A Guest\"\r\n"
+    "    INDEX 00 00:06:00\r\n"
+    "    INDEX 01 00:07:00\r\n"
+    "  TRACK 03 AUDIO\r\n"
+    "    TITLE \"Closing\"\r\n"
+    "    INDEX 01 00:13:37\r\n";
+constexpr std::uint32_t example_ms = 20000;
+
+std::string text_of(const char* format, long long a, long long b = 0, long long c = 0) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, a, b, c);
+    return line;
+}
+
+std::vector<std::uint32_t> frames_heard() {
+    host::output_state& out = host::memory_output_state();
+    std::lock_guard<std::mutex> hold(out.mutex);
+    const fixture::audio_format format;
+    std::vector<std::uint32_t> frames;
+    for (std::size_t at = 0; at + format.frame_bytes() <= out.played.size();
+         at += format.frame_bytes()) {
+        frames.push_back(fixture::decode_frame(&out.played[at], format));
+    }
+    return frames;
+}
+
+// Plays the example's tracks one after the other and prints what happened.
+void play_example(host::player& player) {
+    In_Module& quorvel = player.quorvel();
+    print("");
+    print("Playlist after adding Music\\Example.cue and playing it (the sheet becomes its tracks):");
+    for (std::size_t i = 0; i < player.playlist().size(); ++i) {
+        char title[GETFILEINFO_TITLE_LENGTH] = {};
+        int length = -1;
+        quorvel.GetFileInfo(player.playlist()[i].c_str(), title, &length);
+        print(text_of("  %lld. ", static_cast<long long>(i + 1)) + utf8(title) +
+              text_of("  [%lld:%02lld.%03lld]", length / 60000, length / 1000 % 60, length % 1000));
+    }
+
+    print("");
+    print("Timeline (1 frame = 1 ms of audio; the player's clock moves 20 ms a tick):");
+    player.stop();
+    player.clear_events();
+    player.play(0);
+    player.run_until([&] { return !player.playing(); }, 30000);
+
+    int last_position = 0;
+    for (const host::player_event& event : player.events()) {
+        switch (event.kind) {
+            case host::player_event::play:
+                print(text_of("  entry %lld: Play -> %lld, playing \"", event.index + 1,
+                              event.value) + utf8(event.title) + "\"");
+                break;
+            case host::player_event::end_of_file:
+                print(text_of("  entry %lld: end posted at track position %lld ms", event.index + 1,
+                              last_position));
+                break;
+            case host::player_event::chained:
+                print("           chained: the decoder runs on into it, not restarted");
+                break;
+            case host::player_event::stop:
+                print(text_of("  entry %lld: Stop", event.index + 1));
+                break;
+            case host::player_event::poll:
+                last_position = event.value;
+                break;
+        }
+    }
+
+    const std::vector<std::uint32_t> frames = frames_heard();
+    print(text_of("  heard %lld frames, first %lld, last %lld", static_cast<long long>(frames.size()),
+                  frames.empty() ? -1 : frames.front(), frames.empty() ? -1 : frames.back()));
+    for (std::uint32_t boundary : {7000u, 13493u}) {
+        const auto at = std::find(frames.begin(), frames.end(), boundary);
+        if (at == frames.begin() || at == frames.end()) continue;
+        print(text_of("  at the boundary %lld ms: frames %lld | %lld", boundary, *(at - 1), *at));
+    }
+    std::size_t gaps = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) gaps += frames[i] != frames[i - 1] + 1;
+    print(text_of("  frames missing or repeated: %lld", static_cast<long long>(gaps)));
+}
+
 }  // namespace
 
 int main() {
@@ -37,6 +135,9 @@ int main() {
     // A settings file as a user might leave it: FLAC sheets on, a title pattern of their own.
     folder.set_setting("quorvel", "unpack_flac_files", "true");
     folder.set_setting("quorvel", "title_format", "%track%. %artist% - %title%");
+    folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
+    const std::string sheet = folder.write_file("Music\\Example.cue", example_sheet);
+    folder.write_file("Music\\Example.wav", fixture::audio_file_of_ms(example_ms));
 
     host::player player(folder);
     const host::input_plugin* plugin = player.input("in_quorvel.dll");
@@ -90,6 +191,11 @@ int main() {
     print(std::string("    remove_audio_from_media_library = ") +
           on_off(cue::remove_audio_from_media_library));
     print(std::string("    play_list_features              = ") + on_off(cue::play_list_features));
+
+    player.add_file(sheet);
+    player.play(0);
+    player.run_until([&] { return player.playlist().size() == 3; }, 5000);
+    play_example(player);
     std::fflush(stdout);
     return 0;
 }

@@ -1,0 +1,112 @@
+// How fast CUE sheets are read and held tracks found. Natively it measures the reader
+// alone; built for Windows and run under Wine it also measures find_track on a held sheet,
+// with the sheet and its audio file on disk.
+//
+//   sheet_bench [CORPUS_FOLDER]   (default ../shared/corpus)
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "sheets/cue_reader.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "sheets/sheet_cache.h"
+#endif
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string synthetic_sheet(int tracks) {
+    std::ostringstream sheet;
+    sheet << "REM GENRE Electronic\r\nPERFORMER \"Various Artists\"\r\nTITLE \"Long Mix\"\r\n"
+          << "FILE \"long mix.wav\" WAVE\r\n";
+    for (int n = 1; n <= tracks; ++n) {
+        const int frames = n * 75 * 37;
+        sheet << "  TRACK " << n << " AUDIO\r\n    TITLE \"Track number " << n
+              << "\"\r\n    PERFORMER \"Performer " << n % 17 << "\"\r\n    INDEX 01 "
+              << frames / 4500 << ':' << frames / 75 % 60 << ':' << frames % 75 << "\r\n";
+    }
+    return sheet.str();
+}
+
+// MB/s of read_sheet over the text, with every audio file present.
+void measure_reader(const char* name, const std::string& text) {
+    cue::sheet_reader_hooks hooks;
+    int stored = 0;
+    hooks.check_audio_file = [](cue::data&) { return true; };
+    hooks.audio_length = [](const std::string&) { return 3600000; };
+    hooks.store = [&stored](const cue::data&) { ++stored; };
+
+    const auto begin = clock_type::now();
+    long long bytes = 0;
+    int rounds = 0;
+    while (clock_type::now() - begin < std::chrono::milliseconds(500)) {
+        cue::read_sheet_text(text, "C:\\Music\\bench.cue", hooks);
+        bytes += static_cast<long long>(text.size());
+        ++rounds;
+    }
+    const double seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
+    std::printf("read_sheet %-32s %8zu bytes %6d tracks  %8.1f MB/s\n", name, text.size(),
+                stored / rounds, bytes / seconds / 1e6);
+}
+
+#ifdef _WIN32
+void measure_find_track(const std::string& text) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "quorvel-bench\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string sheet = folder + "bench.cue";
+    std::ofstream(sheet, std::ios::binary) << text;
+    std::ofstream(folder + "long mix.wav", std::ios::binary) << "audio";
+
+    cue::data record;
+    record.number = 1;
+    if (!cue::find_track(sheet, record)) {
+        std::printf("find_track: the sheet did not read\n");
+        return;
+    }
+    const int calls = 1000000;
+    const auto begin = clock_type::now();
+    int found = 0;
+    for (int i = 0; i < calls; ++i) {
+        cue::data lookup;
+        lookup.number = 1 + i % 99;
+        found += cue::find_track(sheet, lookup) ? 1 : 0;
+    }
+    const double seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
+    std::printf("find_track on a held sheet: %d of %d found, %.3f us per call\n", found, calls,
+                seconds * 1e6 / calls);
+    DeleteFileA(sheet.c_str());
+    DeleteFileA((folder + "long mix.wav").c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string corpus = argc > 1 ? argv[1] : "../shared/corpus";
+    const std::string real = read_file(corpus + "/lipnitsk+libcue/t/99_tracks.cue");
+    if (real.empty()) {
+        std::printf("cannot read %s/lipnitsk+libcue/t/99_tracks.cue\n", corpus.c_str());
+        return 1;
+    }
+    measure_reader("99_tracks.cue (real, 99 tracks)", real);
+    measure_reader("synthetic, 5000 tracks", synthetic_sheet(5000));
+#ifdef _WIN32
+    measure_find_track(synthetic_sheet(99));
+#endif
+    return 0;
+}

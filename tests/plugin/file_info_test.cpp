@@ -1,0 +1,161 @@
+// What the player shows for its entries and what its media library reads of them: the
+// titles and lengths of GetFileInfo and the values of winampGetExtendedFileInfo, from
+// the plug-in as built, with sheets and audio files on disk.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fixture_audio.h"
+#include "player.h"
+#include "player_folder.h"
+
+namespace {
+
+const char sheet_text[] =
+    "PERFORMER \"The Band\"\r\n"
+    "TITLE \"The Album\"\r\n"
+    "FILE \"album.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
+    "    INDEX 01 00:07:00\r\n"
+    "  TRACK 03 AUDIO\r\n    INDEX 01 00:15:00\r\n";
+
+class file_info : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
+        folder.set_setting("quorvel", "title_format", "%track%. %artist% - %title%");
+        sheet = folder.write_file("music\\album.cue", sheet_text);
+        folder.write_file("music\\album.wav", fixture::audio_file_of_ms(30000));
+        player = std::make_unique<host::player>(folder);
+        extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
+            GetProcAddress(player->input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+        ASSERT_NE(extended, nullptr);
+    }
+
+    struct shown {
+        std::string title;
+        int length;
+    };
+    // Both outputs start as markers, so that an untouched one shows.
+    shown info(const char* name) {
+        char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
+        int length = -12345;
+        player->quorvel().GetFileInfo(name, title, &length);
+        return {title, length};
+    }
+
+    host::player_folder folder;
+    std::string sheet;
+    std::unique_ptr<host::player> player;
+    winampGetExtendedFileInfo_fn extended = nullptr;
+};
+
+TEST_F(file_info, playlist_entries_show_performer_title_and_length) {
+    const struct {
+        std::string name;
+        const char* title;
+        int length;
+    } cases[] = {
+        {sheet + ",1", "The Band - One", 7000},
+        {sheet + ",2", "Guest - Two", 8000},
+        {sheet + ",3", "The Band - ", 15000},
+        {sheet, "The Band - The Album", 30000},
+        {sheet + ",9", "untouched", -12345},
+        {folder.root() + "music\\none.cue,1", "untouched", -12345},
+    };
+    for (const auto& c : cases) {
+        const shown s = info(c.name.c_str());
+        EXPECT_EQ(s.title, c.title) << c.name;
+        EXPECT_EQ(s.length, c.length) << c.name;
+    }
+    // Absent outputs are not written.
+    player->quorvel().GetFileInfo((sheet + ",1").c_str(), nullptr, nullptr);
+}
+
+TEST_F(file_info, the_playing_track_is_titled_by_the_users_pattern) {
+    const shown idle = info("");
+    EXPECT_EQ(idle.length, -1);
+    EXPECT_EQ(idle.title, "1. Unknown - Unknown");
+
+    player->playlist() = {sheet + ",2"};
+    ASSERT_EQ(player->play(0), 0);
+    const shown playing = info(nullptr);
+    EXPECT_EQ(playing.title, "2. Guest - Two");
+    EXPECT_EQ(playing.length, 8000);
+}
+
+TEST_F(file_info, no_title_writes_past_the_players_buffer) {
+    const std::string long_title(5000, 'T');
+    const std::string path = folder.write_file(
+        "music\\long.cue", "FILE \"album.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" + long_title +
+                               "\"\nPERFORMER \"" + std::string(3000, 'P') + "\"\nINDEX 01 00:00:00\n");
+    struct {
+        char title[GETFILEINFO_TITLE_LENGTH];
+        char guard[64];
+    } buffer;
+    std::memset(&buffer, '#', sizeof buffer);
+    int length = 0;
+    player->quorvel().GetFileInfo((path + ",1").c_str(), buffer.title, &length);
+    EXPECT_EQ(std::strlen(buffer.title), static_cast<std::size_t>(GETFILEINFO_TITLE_LENGTH - 1));
+    EXPECT_EQ(std::string(buffer.guard, sizeof buffer.guard), std::string(64, '#'));
+
+    player->playlist() = {path + ",1"};
+    ASSERT_EQ(player->play(0), 0);
+    std::memset(&buffer, '#', sizeof buffer);
+    player->quorvel().GetFileInfo("", buffer.title, &length);
+    EXPECT_EQ(std::strlen(buffer.title), static_cast<std::size_t>(GETFILEINFO_TITLE_LENGTH - 1));
+    EXPECT_EQ(std::string(buffer.guard, sizeof buffer.guard), std::string(64, '#'));
+}
+
+TEST_F(file_info, extended_information_answers_the_table_of_keys) {
+    const struct {
+        std::string name;
+        const char* key;
+        int result;
+        const char* value;
+    } cases[] = {
+        {sheet + ",2", "title", 1, "Two"},
+        {sheet + ",2", "TITLE", 1, "Two"},
+        {sheet + ",2", "album", 1, "The Album"},
+        {sheet + ",2", "artist", 1, "Guest"},
+        {sheet + ",3", "artist", 1, "The Band"},
+        {sheet + ",2", "length", 1, "8000"},
+        {sheet + ",2", "track", 1, "2"},
+        {sheet + ",2", "type", 1, "0"},
+        {sheet + ",2", "genre", 0, "untouched"},
+        {sheet, "title", 1, "The Album"},
+        {sheet, "track", 1, "1"},
+        {sheet, "length", 1, "30000"},
+        {sheet + ",9", "title", 0, "untouched"},
+        {"", "type", 0, "untouched"},
+    };
+    for (const auto& c : cases) {
+        char value[64] = "untouched";
+        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), c.result)
+            << c.name << " " << c.key;
+        EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
+    }
+    char value[8] = "x";
+    EXPECT_EQ(extended(nullptr, "title", value, sizeof value), 0);
+}
+
+TEST_F(file_info, extended_values_are_cut_to_the_buffer) {
+    const std::string name = sheet + ",2";
+    char buffer[8];
+    const struct {
+        int retlen;
+        int result;
+        const char* value;
+    } cases[] = {{8, 1, "The Alb"}, {2, 1, "T"}, {1, 1, ""}, {0, 0, "#######"}};
+    for (const auto& c : cases) {
+        std::memset(buffer, '#', sizeof buffer);
+        buffer[7] = '\0';
+        EXPECT_EQ(extended(name.c_str(), "album", buffer, c.retlen), c.result) << c.retlen;
+        EXPECT_STREQ(buffer, c.value) << c.retlen;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Tracks of a sheet embedded in a FLAC file (made by flac and metaflac from frames that
+// carry their own index), played through the FLAC plug-in of the player folder, with
+// their titles and values as the playlist and the media library read them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "fixture_audio.h"
+#include "memory_output.h"
+#include "message_boxes.h"
+#include "player.h"
+#include "player_folder.h"
+
+namespace {
+
+struct decoder_counters {
+    int plays;
+    int stops;
+    int threads_running;
+    int seeks;
+    char last_play[MAX_PATH];
+};
+
+constexpr std::uint32_t start_ms[] = {0, 0, 7000, 13493};
+constexpr int total_ms = 20000;
+
+class flac_playback : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        folder.add_plugin("fixture_flac_decoder.dll", "in_fixflac.dll");
+        folder.set_setting("quorvel", "unpack_flac_files", "true");
+        folder.set_setting("quorvel", "ignore_errors", "false");
+        std::ifstream made(host::build_folder() + "flac-fixtures\\frames.flac", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(made),
+                                std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
+        flac = folder.write_file("music\\frames.flac", bytes);
+        host::player_options options;
+        options.nop_output = GetParam();
+        player = std::make_unique<host::player>(folder, options);
+        auto counters_of = reinterpret_cast<const decoder_counters* (*)()>(reinterpret_cast<void*>(
+            GetProcAddress(player->input("in_fixflac.dll")->library, "fixture_decoder_counters")));
+        decoder = counters_of();
+    }
+
+    std::string track(int n) const { return flac + "," + std::to_string(n); }
+
+    static std::vector<std::uint32_t> heard() {
+        host::output_state& out = host::memory_output_state();
+        std::lock_guard<std::mutex> hold(out.mutex);
+        const fixture::audio_format format;
+        std::vector<std::uint32_t> frames;
+        for (std::size_t at = 0; at + 4 <= out.played.size(); at += 4) {
+            frames.push_back(fixture::decode_frame(&out.played[at], format));
+        }
+        return frames;
+    }
+
+    host::player_folder folder;
+    std::string flac;
+    std::unique_ptr<host::player> player;
+    const decoder_counters* decoder = nullptr;
+};
+
+TEST_P(flac_playback, a_track_plays_from_its_start_and_chains_into_the_next) {
+    player->playlist() = {track(2), track(3)};
+    ASSERT_EQ(player->play(0), 0);
+    EXPECT_EQ(player->quorvel().GetLength(), static_cast<int>(start_ms[3] - start_ms[2]));
+    ASSERT_TRUE(player->run_until([&] { return !player->playing(); }, 20000));
+    const std::vector<std::uint32_t> frames = heard();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), start_ms[2]);
+    for (std::size_t i = 1; i < frames.size(); ++i) ASSERT_EQ(frames[i], frames[i - 1] + 1) << i;
+    EXPECT_EQ(frames.back(), static_cast<std::uint32_t>(total_ms - 1));
+    EXPECT_EQ(decoder->plays, 1) << "track 3 followed without a restart";
+    EXPECT_EQ(decoder->threads_running, 0);
+}
+
+TEST_P(flac_playback, a_track_the_file_lacks_is_refused_without_a_message) {
+    host::message_box_answerer answerer;
+    EXPECT_EQ(player->quorvel().Play(track(7).c_str()), -1);
+    EXPECT_EQ(decoder->plays, 0);
+    EXPECT_TRUE(answerer.wait_for(1, 300).empty());
+}
+
+TEST_P(flac_playback, titles_and_lengths_come_from_the_embedded_sheet) {
+    const struct {
+        std::string name;
+        const char* title;
+        int length;
+    } cases[] = {
+        {track(1), "The Fixtures - Opening", 7000},
+        {track(2), "A Guest - Middle", 6493},
+        {track(3), "The Fixtures - Closing", 6507},
+        {flac, "The Fixtures - Frames In Order", total_ms},
+        {track(9), "untouched", -5},
+    };
+    for (const auto& c : cases) {
+        char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
+        int length = -5;
+        player->quorvel().GetFileInfo(c.name.c_str(), title, &length);
+        EXPECT_STREQ(title, c.title) << c.name;
+        EXPECT_EQ(length, c.length) << c.name;
+    }
+    player->playlist() = {track(2)};
+    ASSERT_EQ(player->play(0), 0);
+    char playing[GETFILEINFO_TITLE_LENGTH] = {};
+    player->quorvel().GetFileInfo("", playing, nullptr);
+    EXPECT_STREQ(playing, "A Guest - Middle");
+}
+
+TEST_P(flac_playback, extended_information_reads_the_embedded_sheet) {
+    auto extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
+        GetProcAddress(player->input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+    const struct {
+        std::string name;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {track(2), "title", "Middle"},        {track(2), "artist", "A Guest"},
+        {track(2), "album", "Frames In Order"}, {track(2), "length", "6493"},
+        {track(3), "artist", "The Fixtures"}, {track(3), "track", "3"},
+        {track(8), "title", ""},               {track(8), "artist", "The Fixtures"},
+        {track(8), "length", "-1"},            {flac, "length", "-1"},
+        {flac, "title", "Frames In Order"},
+    };
+    for (const auto& c : cases) {
+        char value[64] = "untouched";
+        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), 1) << c.name << c.key;
+        EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
+    }
+}
+
+std::string output_name(const ::testing::TestParamInfo<bool>& output) {
+    return output.param ? "nop" : "direct";
+}
+
+INSTANTIATE_TEST_SUITE_P(output, flac_playback, ::testing::Values(false, true), output_name);
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Tracks of CUE sheets on disk, found through the sheet cache, with audio files on disk
+// whose lengths the fixture plug-in in the player folder reports from their headers.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "fixture_audio.h"
+#include "player_folder.h"
+#include "registry_folder.h"
+#include "settings/options.h"
+#include "sheets/sheet_cache.h"
+
+namespace {
+
+// An audio file of `ms` milliseconds (a multiple of 100): ten frames a second keep long
+// files small.
+std::string audio_of(std::uint32_t ms) {
+    fixture::audio_format format;
+    format.sample_rate = 10;
+    format.frames = ms / 100;
+    return fixture::audio_file(format);
+}
+
+class sheet_reading : public ::testing::Test {
+protected:
+
+    std::string sheet(const std::string& name, const std::string& text) {
+        return folder.write_file("music\\" + name, text);
+    }
+    void audio(const std::string& name, std::uint32_t ms) {
+        folder.write_file("music\\" + name, audio_of(ms));
+    }
+    std::string music() const { return folder.root() + "music\\"; }
+
+    static cue::data track(const std::string& sheet_path, int n) {
+        cue::data record;
+        record.number = n;
+        EXPECT_TRUE(cue::find_track(sheet_path, record)) << sheet_path << " track " << n;
+        return record;
+    }
+    static bool has_track(const std::string& sheet_path, int n) {
+        cue::data record;
+        record.number = n;
+        return cue::find_track(sheet_path, record);
+    }
+
+    const host::player_folder& folder =
+        test::lay_out({{"fixture_any_decoder.dll", "in_fixture.dll"}});
+};
+
+TEST_F(sheet_reading, one_file_with_a_pregap_counts_it_to_the_track_before) {
+    audio("album.wav", 600000);
+    const std::string path = sheet("album.cue",
+                                   "PERFORMER \"Band\"\r\nTITLE \"Album\"\r\n"
+                                   "FILE \"album.wav\" WAVE\r\n"
+                                   "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
+                                   "    INDEX 01 00:00:00\r\n"
+                                   "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n"
+                                   "    PERFORMER \"Guest\"\r\n"
+                                   "    INDEX 00 04:08:00\r\n    INDEX 01 04:10:00\r\n"
+                                   "    INDEX 02 05:00:00\r\n"
+                                   "  TRACK 03 AUDIO\r\n    INDEX 01 07:00:00\r\n");
+    const struct {
+        int number;
+        int start;
+        int length;
+        const char* title;
+        const char* performer;
+    } expected[] = {{1, 0, 250000, "One", "Band"},
+                    {2, 250000, 170000, "Two", "Guest"},
+                    {3, 420000, 180000, "", "Band"}};
+    for (const auto& e : expected) {
+        const cue::data t = track(path, e.number);
+        EXPECT_EQ(t.start, e.start) << e.number;
+        EXPECT_EQ(t.length, e.length) << e.number;
+        EXPECT_EQ(t.title, e.title);
+        EXPECT_EQ(t.performer, e.performer) << "the album performer when a track names none";
+        EXPECT_EQ(t.album, "Album");
+        EXPECT_EQ(t.album_performer, "Band");
+        EXPECT_EQ(t.directory, music());
+        EXPECT_EQ(t.file_name, "album.wav");
+        EXPECT_TRUE(t.seamless_next);
+    }
+}
+
+TEST_F(sheet_reading, one_file_per_track_each_lasts_its_file) {
+    audio("1.wav", 181300);
+    audio("2.wav", 94200);
+    audio("3.wav", 300000);
+    const std::string path = sheet("per-track.cue",
+                                   "FILE \"1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                   "FILE \"2.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+                                   "FILE \"3.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+    const int lengths[] = {0, 181300, 94200, 300000};
+    for (int n = 1; n <= 3; ++n) {
+        const cue::data t = track(path, n);
+        EXPECT_EQ(t.start, 0);
+        EXPECT_EQ(t.length, lengths[n]);
+        EXPECT_EQ(t.file_name, std::to_string(n) + ".wav");
+        EXPECT_TRUE(t.seamless_next);
+    }
+}
+
+TEST_F(sheet_reading, a_pregap_in_the_previous_file_ends_that_track_there) {
+    audio("a.wav", 300000);
+    audio("b.wav", 200000);
+    const std::string path = sheet("gap.cue",
+                                   "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                   "  TRACK 02 AUDIO\n    INDEX 00 04:10:20\n"
+                                   "FILE \"b.wav\" WAVE\n    INDEX 01 00:00:00\n");
+    const cue::data one = track(path, 1);
+    EXPECT_EQ(one.length, 250266);
+    EXPECT_FALSE(one.seamless_next);
+    const cue::data two = track(path, 2);
+    EXPECT_EQ(two.file_name, "b.wav");
+    EXPECT_EQ(two.start, 0);
+    EXPECT_EQ(two.length, 200000);
+}
+
+TEST_F(sheet_reading, a_track_whose_audio_is_missing_is_absent) {
+    audio("here.wav", 100000);
+    const std::string path = sheet("partly.cue",
+                                   "FILE \"here.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                   "FILE \"gone.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+                                   "FILE \"sub\\here.wav\" WAVE\n  TRACK 03 AUDIO\n"
+                                   "    INDEX 01 00:00:00\n");
+    EXPECT_EQ(track(path, 1).length, 100000);
+    EXPECT_FALSE(has_track(path, 2));
+    EXPECT_FALSE(has_track(path, 3));
+    EXPECT_FALSE(has_track(music() + "no such sheet.cue", 1));
+    EXPECT_FALSE(has_track("", 1));
+}
+
+TEST_F(sheet_reading, a_moved_audio_file_is_found_when_asked_to) {
+    audio("album.ape", 120000);
+    const std::string text = "FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string off = sheet("off.cue", text);
+    EXPECT_FALSE(has_track(off, 1));
+    cue::resolve_dead_files = true;
+    const std::string on = sheet("on.cue", text);
+    const cue::data moved = track(on, 1);
+    EXPECT_EQ(moved.file_name, "album.ape");
+    EXPECT_EQ(moved.length, 120000);
+}
+
+TEST_F(sheet_reading, sheet_paths_resolve_relative_and_absolute_file_values) {
+    audio("sub\\a.wav", 1000);
+    const std::string absolute = music() + "sub\\a.wav";
+    const std::string root_relative = absolute.substr(2);  // without the drive
+    const std::string path = sheet("paths.cue",
+                                   "FILE \"sub\\a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                   "FILE \"" + absolute + "\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                                   "FILE \"" + root_relative + "\" WAVE\nTRACK 03 AUDIO\n"
+                                   "INDEX 01 00:00:00\n");
+    // Three names for one file: the tracks follow each other in it.
+    for (int n = 1; n <= 3; ++n) {
+        const cue::data t = track(path, n);
+        EXPECT_EQ(t.directory + t.file_name, absolute) << n;
+        EXPECT_EQ(t.length, n == 3 ? 1000 : 0) << n;
+    }
+}
+
+TEST_F(sheet_reading, the_first_of_two_tracks_with_one_number_is_kept) {
+    audio("a.wav", 60000);
+    const std::string path = sheet("twice.cue",
+                                   "FILE \"a.wav\" WAVE\nTRACK 05 AUDIO\nTITLE \"first\"\n"
+                                   "INDEX 01 00:00:00\nTRACK 05 AUDIO\nTITLE \"second\"\n"
+                                   "INDEX 01 00:30:00\n");
+    EXPECT_EQ(track(path, 5).title, "first");
+    EXPECT_EQ(track(path, 5).length, 30000);
+}
+
+TEST_F(sheet_reading, a_held_sheet_is_not_read_again_until_twenty_others_push_it_out) {
+    audio("a.wav", 60000);
+    const std::string first =
+        sheet("first.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"old\"\nINDEX 01 00:00:00\n");
+    EXPECT_EQ(track(first, 1).title, "old");
+
+    // The file changes; the held sheet does not, and it lacks the new track 2.
+    sheet("first.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"new\"\nINDEX 01 00:00:00\n"
+                       "TRACK 02 AUDIO\nINDEX 01 00:30:00\n");
+    EXPECT_EQ(track(first, 1).title, "old");
+    EXPECT_FALSE(has_track(first, 2));
+
+    for (int i = 1; i <= 19; ++i) {
+        const std::string other = sheet("other" + std::to_string(i) + ".cue",
+                                        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+        track(other, 1);
+        EXPECT_EQ(track(first, 1).title, "old") << "still held with " << i + 1 << " sheets";
+    }
+    track(sheet("twentyfirst.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"), 1);
+    EXPECT_EQ(track(first, 1).title, "new") << "the 21st sheet pushed the first one out";
+    EXPECT_TRUE(has_track(first, 2));
+}
+
+TEST_F(sheet_reading, sheet_tracks_needs_a_track_one) {
+    audio("a.wav", 60000);
+    const auto all = cue::sheet_tracks(sheet("three.cue",
+                                             "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                             "TRACK 02 AUDIO\nINDEX 01 00:10:00\n"
+                                             "TRACK 03 AUDIO\nINDEX 01 00:20:00\n"));
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->size(), 3u);
+    EXPECT_EQ(all->rbegin()->second.length, 40000);
+    EXPECT_FALSE(cue::sheet_tracks(sheet("no-one.cue", "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\n"
+                                                       "INDEX 01 00:00:00\n"))
+                     .has_value());
+}
+
+TEST_F(sheet_reading, list_sheet_tracks_reads_the_upper_case_track_lines) {
+    EXPECT_EQ(cue::list_sheet_tracks(sheet("order.cue", "TRACK 1\nTRACK 2\nTRACK 2\nTRACK 3\nTRACK 1\n")),
+              (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_TRUE(cue::list_sheet_tracks(sheet("lower.cue", "track 1\ntrack 2\n")).empty());
+    EXPECT_TRUE(cue::list_sheet_tracks(music() + "absent.cue").empty());
+}
+
+TEST_F(sheet_reading, threads_may_look_tracks_up_at_the_same_time) {
+    audio("a.wav", 60000);
+    std::vector<std::string> sheets;
+    for (int i = 0; i < 30; ++i) {
+        sheets.push_back(sheet("s" + std::to_string(i) + ".cue",
+                               "TITLE \"Album " + std::to_string(i) +
+                                   "\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                   "TRACK 02 AUDIO\nINDEX 01 00:" + std::to_string(10 + i) +
+                                   ":00\n"));
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const int i = (round * 7 + t) % 30;
+                cue::data record;
+                record.number = 2;
+                if (!cue::find_track(sheets[i], record) || record.start != (10 + i) * 1000 ||
+                    record.album != "Album " + std::to_string(i)) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
