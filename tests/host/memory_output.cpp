@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fixture_audio.h"
+
 namespace host {
 
 namespace {
@@ -119,6 +121,18 @@ int advance_output(int ms) {
     state.waiting.erase(state.waiting.begin(), state.waiting.begin() + bytes);
     state.played_since_flush += static_cast<long long>(bytes);
     return rate > 0 ? static_cast<int>(bytes / rate) : 0;
+}
+
+std::vector<std::uint32_t> frames_heard() {
+    std::lock_guard<std::mutex> hold(state.mutex);
+    fixture::audio_format format;
+    format.channels = static_cast<std::uint16_t>(state.channels);
+    std::vector<std::uint32_t> frames;
+    const std::size_t frame = format.frame_bytes();
+    for (std::size_t at = 0; at + frame <= state.played.size(); at += frame) {
+        frames.push_back(fixture::decode_frame(&state.played[at], format));
+    }
+    return frames;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 // Flush drops what waits and restarts the clock at the given time, as a real output does.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,5 +38,8 @@ output_state& memory_output_state();
 
 // Plays up to `ms` of what waits; returns the ms actually played.
 int advance_output(int ms);
+
+// The indexes of the fixture frames played since the last Open, in order.
+std::vector<std::uint32_t> frames_heard();
 
 }  // namespace host

@@ -60,18 +60,6 @@ std::string text_of(const char* format, long long a, long long b = 0, long long 
     return line;
 }
 
-std::vector<std::uint32_t> frames_heard() {
-    host::output_state& out = host::memory_output_state();
-    std::lock_guard<std::mutex> hold(out.mutex);
-    const fixture::audio_format format;
-    std::vector<std::uint32_t> frames;
-    for (std::size_t at = 0; at + format.frame_bytes() <= out.played.size();
-         at += format.frame_bytes()) {
-        frames.push_back(fixture::decode_frame(&out.played[at], format));
-    }
-    return frames;
-}
-
 // Plays the example's tracks one after the other and prints what happened.
 void play_example(host::player& player) {
     In_Module& quorvel = player.quorvel();
@@ -115,7 +103,7 @@ void play_example(host::player& player) {
         }
     }
 
-    const std::vector<std::uint32_t> frames = frames_heard();
+    const std::vector<std::uint32_t> frames = host::frames_heard();
     print(text_of("  heard %lld frames, first %lld, last %lld", static_cast<long long>(frames.size()),
                   frames.empty() ? -1 : frames.front(), frames.empty() ? -1 : frames.back()));
     for (std::uint32_t boundary : {7000u, 13493u}) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "decoder/decoder_counters.h"
 #include "fixture_audio.h"
 #include "memory_output.h"
 #include "message_boxes.h"
@@ -15,14 +16,6 @@
 #include "player_folder.h"
 
 namespace {
-
-struct decoder_counters {
-    int plays;
-    int stops;
-    int threads_running;
-    int seeks;
-    char last_play[MAX_PATH];
-};
 
 constexpr std::uint32_t start_ms[] = {0, 0, 7000, 13493};
 constexpr int total_ms = 20000;
@@ -41,28 +34,17 @@ protected:
         host::player_options options;
         options.nop_output = GetParam();
         player = std::make_unique<host::player>(folder, options);
-        auto counters_of = reinterpret_cast<const decoder_counters* (*)()>(reinterpret_cast<void*>(
-            GetProcAddress(player->input("in_fixflac.dll")->library, "fixture_decoder_counters")));
-        decoder = counters_of();
+        decoder = fixture::counters_of(player->input("in_fixflac.dll")->library);
     }
 
     std::string track(int n) const { return flac + "," + std::to_string(n); }
 
-    static std::vector<std::uint32_t> heard() {
-        host::output_state& out = host::memory_output_state();
-        std::lock_guard<std::mutex> hold(out.mutex);
-        const fixture::audio_format format;
-        std::vector<std::uint32_t> frames;
-        for (std::size_t at = 0; at + 4 <= out.played.size(); at += 4) {
-            frames.push_back(fixture::decode_frame(&out.played[at], format));
-        }
-        return frames;
-    }
+    static std::vector<std::uint32_t> heard() { return host::frames_heard(); }
 
     host::player_folder folder;
     std::string flac;
     std::unique_ptr<host::player> player;
-    const decoder_counters* decoder = nullptr;
+    const fixture::decoder_counters* decoder = nullptr;
 };
 
 TEST_P(flac_playback, a_track_plays_from_its_start_and_chains_into_the_next) {

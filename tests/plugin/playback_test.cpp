@@ -9,21 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder_counters.h"
 #include "fixture_audio.h"
 #include "memory_output.h"
 #include "message_boxes.h"
 #include "player.h"
 #include "player_folder.h"
+#include "visualisation.h"
 
 namespace {
-
-struct decoder_counters {
-    int plays;
-    int stops;
-    int threads_running;
-    int seeks;
-    char last_play[MAX_PATH];
-};
 
 // Three tracks in one 30-second file, then two tracks of their own files.
 const char album_sheet[] =
@@ -64,27 +58,14 @@ protected:
         host::player_options options;
         options.nop_output = GetParam();
         player = std::make_unique<host::player>(folder, options);
-        auto counters_of = reinterpret_cast<const decoder_counters* (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(player->input("in_fixture.dll")->library,
-                                                   "fixture_decoder_counters")));
-        decoder = counters_of();
+        decoder = fixture::counters_of(player->input("in_fixture.dll")->library);
     }
 
     virtual bool ignore_errors() const { return true; }
 
     std::string track(int n) const { return sheet + "," + std::to_string(n); }
 
-    // Frame indexes that the listener heard, in order.
-    static std::vector<std::uint32_t> heard() {
-        host::output_state& out = host::memory_output_state();
-        std::lock_guard<std::mutex> hold(out.mutex);
-        fixture::audio_format format;
-        std::vector<std::uint32_t> frames;
-        for (std::size_t at = 0; at + 4 <= out.played.size(); at += 4) {
-            frames.push_back(fixture::decode_frame(&out.played[at], format));
-        }
-        return frames;
-    }
+    static std::vector<std::uint32_t> heard() { return host::frames_heard(); }
 
     bool has_played(std::size_t frames) { return heard().size() >= frames; }
 
@@ -97,7 +78,7 @@ protected:
     host::player_folder folder;
     std::string sheet;
     std::unique_ptr<host::player> player;
-    const decoder_counters* decoder = nullptr;
+    const fixture::decoder_counters* decoder = nullptr;
 };
 
 TEST_P(playback, the_first_frame_heard_is_the_tracks_first) {
@@ -248,6 +229,23 @@ TEST_P(playback, pause_and_unpause_reach_the_output) {
     EXPECT_EQ(player->quorvel().IsPaused(), 0);
     EXPECT_FALSE(host::memory_output_state().paused);
     ASSERT_TRUE(player->run_until([&] { return heard().size() > heard_when_paused; }));
+}
+
+TEST_P(playback, volume_pan_and_visualisation_times_follow_the_track) {
+    host::visualisation().last_sa_timestamp = -1;
+    player->playlist() = {track(3)};
+    ASSERT_EQ(player->play(0), 0);
+    player->quorvel().SetVolume(201);
+    player->quorvel().SetPan(-40);
+    EXPECT_EQ(host::memory_output_state().volume, 201);
+    EXPECT_EQ(host::memory_output_state().pan, -40);
+    ASSERT_TRUE(player->run_until([&] { return player->quorvel().GetOutputTime() > 1000; }));
+    // The decoder stamps its blocks with times in the file; the player sees them from
+    // the track's start.
+    const int stamp = host::visualisation().last_sa_timestamp;
+    EXPECT_GE(stamp, 1000);
+    EXPECT_LT(stamp, 1000 + 3000);
+    EXPECT_GT(host::visualisation().vsa_pcm_calls, 0);
 }
 
 TEST_P(playback, with_nothing_playing_the_entry_points_answer_idle) {

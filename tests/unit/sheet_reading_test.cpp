@@ -121,6 +121,21 @@ TEST_F(sheet_reading, a_pregap_in_the_previous_file_ends_that_track_there) {
     EXPECT_EQ(two.length, 200000);
 }
 
+TEST_F(sheet_reading, keywords_in_any_case_but_not_behind_a_byte_order_mark) {
+    audio("a.wav", 90000);
+    const std::string lower = sheet("lower.cue",
+                                    "title \"Album\"\nfile \"a.wav\" wave\ntrack 01 audio\n"
+                                    "Title \"One\"\nindex 01 00:00:00\ntRaCk 02 audio\n"
+                                    "INDEX 01 01:00:00\n");
+    EXPECT_EQ(track(lower, 1).title, "One");
+    EXPECT_EQ(track(lower, 1).album, "Album");
+    EXPECT_EQ(track(lower, 2).length, 30000);
+    const std::string marked = sheet("marked.cue",
+                                     "\xEF\xBB\xBFTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
+                                     "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_EQ(track(marked, 1).album, "") << "the first line is not recognised";
+}
+
 TEST_F(sheet_reading, a_track_whose_audio_is_missing_is_absent) {
     audio("here.wav", 100000);
     const std::string path = sheet("partly.cue",
