@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "player_folder.h"
+#include "scratch_folder.h"
 #include "sheets/sheet.h"
 #include "tests/fixtures/flac_bytes.h"
 
@@ -21,9 +21,7 @@ using fixture::flac_block_header;
 using fixture::flac_track;
 using fixture::little_endian32;
 
-std::string tool_made(const std::string& name) {
-    return host::build_folder() + "flac-fixtures\\" + name;
-}
+std::string tool_made(const std::string& name) { return test::flac_fixture(name); }
 
 struct placed_track {
     int number;
@@ -136,7 +134,7 @@ protected:
         return path;
     }
 
-    host::player_folder folder_;
+    test::scratch_folder folder_;
 };
 
 TEST_F(flac_files, a_cuesheet_before_the_streaminfo_is_placed_by_its_rate) {
