@@ -4,7 +4,7 @@
 set(flac_fixture_source ${CMAKE_SOURCE_DIR}/tests/fixtures/flac)
 set(flac_fixture_dir ${CMAKE_BINARY_DIR}/bin/flac-fixtures)
 set(flac_fixture_files)
-foreach(name reordered repeated tags_only ten_minutes)
+foreach(name reordered repeated tags_only ten_minutes tag_sheet block_and_tag_sheet)
   list(APPEND flac_fixture_files ${flac_fixture_dir}/${name}.flac)
 endforeach()
 file(GLOB flac_fixture_sheets ${flac_fixture_source}/*.cue)

@@ -1,5 +1,6 @@
 // Single metadata values of track addresses, asked for by the player and its media
 // library through the exported winampGetExtendedFileInfo.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,20 @@ bool track_of(const split_address& address, data& record) {
     return true;
 }
 
+// The year of a REM DATE, which rippers write as 1991, "1991", 2010/04/05 or 07.08.2010:
+// its first run of four digits, or the text as it stands when there is none.
+std::string year_of(const std::string& date) {
+    for (std::size_t i = 0; i + 4 <= date.size(); ++i) {
+        const bool four = std::all_of(date.begin() + static_cast<std::ptrdiff_t>(i),
+                                      date.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+        const bool more = i + 4 < date.size() && date[i + 4] >= '0' && date[i + 4] <= '9';
+        const bool after_digit = i > 0 && date[i - 1] >= '0' && date[i - 1] <= '9';
+        if (four && !more && !after_digit) return date.substr(i, 4);
+    }
+    return date;
+}
+
 bool value_of(const char* key, const data& record, bool whole, std::string& value) {
     if (same_key(key, "title")) {
         value = whole ? record.album : record.title;
@@ -50,6 +65,12 @@ bool value_of(const char* key, const data& record, bool whole, std::string& valu
         value = std::to_string(record.number);
     } else if (same_key(key, "type")) {
         value = "0";
+    } else if (same_key(key, "genre")) {
+        value = record.genre;
+    } else if (same_key(key, "comment")) {
+        value = record.comment;
+    } else if (same_key(key, "year")) {
+        value = year_of(record.date);
     } else {
         return false;
     }
@@ -73,7 +94,12 @@ extern "C" __declspec(dllexport) int winampGetExtendedFileInfo(const char* filen
     record.number = whole ? 1 : address.number;
     if (!track_of(address, record)) return 0;
     std::string value;
-    if (!value_of(metadata, record, whole, value)) return 0;
+    // A sheet without REM GENRE, DATE or COMMENT leaves those keys unanswered.
+    if (!value_of(metadata, record, whole, value) ||
+        (value.empty() && (same_key(metadata, "genre") || same_key(metadata, "comment") ||
+                           same_key(metadata, "year")))) {
+        return 0;
+    }
     const std::size_t length = std::min(value.size(), static_cast<std::size_t>(retlen) - 1);
     std::memcpy(ret, value.data(), length);
     ret[length] = '\0';

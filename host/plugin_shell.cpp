@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "dialogs/info_dialog.h"
 #include "host/file_info.h"
 #include "host/playback_engine.h"
 #include "host/playback_state.h"
 #include "host/playback_lock.h"
 #include "host/text_conversion.h"
+#include "settings/preferences_dialog.h"
 #include "settings/settings.h"
 #include "settings/settings_path.h"
 #include "sheets/track_address.h"
@@ -27,6 +29,7 @@ void WA_CDECL init() {
     library[settings_path_max] = '\0';
     settings_path = settings_path_for(library);
     load_settings();
+    init_preference_tabs();
     create_playback_lock();
     playback().active_delegate = nullptr;
 }
@@ -35,9 +38,6 @@ void WA_CDECL quit() {
     playback().active_delegate = nullptr;
     delete_playback_lock();
 }
-
-// There is no information dialog yet: the player shows nothing for a track.
-int WA_CDECL info_box(const char*, HWND) { return 0; }
 
 int WA_CDECL is_our_file(const char* file) { return is_track_address(file) ? 1 : 0; }
 
@@ -94,7 +94,7 @@ void WA_CDECL show_about(HWND parent) {
                 plugin_caption, MB_OK);
 }
 
-void WA_CDECL configure(HWND parent) { show_about(parent); }
+void WA_CDECL configure(HWND parent) { show_preferences(parent); }
 
 }  // namespace cue
 

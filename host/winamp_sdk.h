@@ -99,6 +99,21 @@ struct extendedFileInfoStruct {
     size_t retlen;
 };
 
+// IPC_GET_EXTENDED_FILE_INFOW: the same request with wide texts.
+struct extendedFileInfoStructW {
+    const wchar_t* filename;
+    const wchar_t* metadata;
+    wchar_t* ret;
+    size_t retlen;  // characters
+};
+
+// IPC_PLAYFILE sent as WM_WA_IPC: wParam points to this record.
+struct enqueueFileWithMetaStruct {
+    const char* filename;
+    const char* title;
+    int length;
+};
+
 struct fileinfo {
     char file[MAX_PATH];
     int index;
@@ -237,6 +252,17 @@ static_assert(offsetof(extendedFileInfoStruct, filename) == 0);
 static_assert(offsetof(extendedFileInfoStruct, metadata) == 4);
 static_assert(offsetof(extendedFileInfoStruct, ret) == 8);
 static_assert(offsetof(extendedFileInfoStruct, retlen) == 12);
+
+static_assert(sizeof(extendedFileInfoStructW) == 16, "extendedFileInfoStructW size");
+static_assert(offsetof(extendedFileInfoStructW, filename) == 0);
+static_assert(offsetof(extendedFileInfoStructW, metadata) == 4);
+static_assert(offsetof(extendedFileInfoStructW, ret) == 8);
+static_assert(offsetof(extendedFileInfoStructW, retlen) == 12);
+
+static_assert(sizeof(enqueueFileWithMetaStruct) == 12, "enqueueFileWithMetaStruct size");
+static_assert(offsetof(enqueueFileWithMetaStruct, filename) == 0);
+static_assert(offsetof(enqueueFileWithMetaStruct, title) == 4);
+static_assert(offsetof(enqueueFileWithMetaStruct, length) == 8);
 
 static_assert(sizeof(fileinfo) == 264, "fileinfo size");
 static_assert(offsetof(fileinfo, file) == 0);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "sheets/cue_scanner.h"
+#include "sheets/text_encoding.h"
 
 namespace cue {
 
@@ -37,27 +38,40 @@ std::string root_of(const std::string& sheet_directory) {
 
 class sheet_reader {
 public:
-    sheet_reader(const std::string& sheet_path, const sheet_reader_hooks& hooks)
-        : sheet_path_(sheet_path), hooks_(hooks) {}
+    sheet_reader(const std::string& sheet_path, const sheet_reader_hooks& hooks, bool utf8)
+        : sheet_path_(sheet_path), hooks_(hooks), utf8_(utf8) {}
 
     void read(const char* begin, const char* end);
 
 private:
+    std::string text(const std::string& value) const {
+        return utf8_ && hooks_.to_ansi ? hooks_.to_ansi(value) : value;
+    }
+    bool audio_exists(data& record) const {
+        if (hooks_.check_audio_file(record)) return true;
+        return single_audio_file_ && hooks_.find_sheet_named_audio &&
+               hooks_.find_sheet_named_audio(record);
+    }
+
     void on_file(const std::string& value);
     void on_track(int number);
     void on_performer(const std::string& value);
     void on_title(const std::string& value);
+    void on_remark(const std::string& key, const std::string& value);
     // False when the index number cannot be read: the input ends there.
     bool on_index(cue_scanner& scanner);
     void on_end();
 
     void check_and_store(data& record) {
-        if (hooks_.check_audio_file(record)) hooks_.store(record);
+        if (audio_exists(record)) hooks_.store(record);
     }
     // The last track of its audio file lasts to the end of that file.
     void close_and_store(data& record) {
-        if (!hooks_.check_audio_file(record)) return;
-        record.length = hooks_.audio_length(record.directory + record.file_name) - record.start;
+        if (!audio_exists(record)) return;
+        // An audio length that cannot be told leaves the track's undetermined (-1), not
+        // a negative count of milliseconds.
+        const int audio = hooks_.audio_length(record.directory + record.file_name);
+        record.length = audio < 0 || audio < record.start ? -1 : audio - record.start;
         hooks_.store(record);
     }
     void make_pending() {
@@ -68,6 +82,8 @@ private:
 
     const std::string& sheet_path_;
     const sheet_reader_hooks& hooks_;
+    const bool utf8_;
+    bool single_audio_file_ = false;
     data sheet_defaults_;
     data current_;
     data pending_;
@@ -79,22 +95,47 @@ private:
     bool pending_length_set_ = false;
 };
 
+// The distinct FILE values of a sheet, as far as it takes to tell one from several.
+bool names_a_single_audio_file(const char* begin, const char* end) {
+    cue_scanner scanner(begin, end);
+    std::string first;
+    bool seen = false;
+    for (;;) {
+        scanner.skip_space();
+        if (scanner.at_end()) break;
+        if (upper_ascii(scanner.read_word()) == "FILE") {
+            const std::string value = scanner.read_quoted_value();
+            if (seen && value != first) return false;
+            first = value;
+            seen = true;
+        }
+        scanner.discard_line();
+    }
+    return seen;
+}
+
 void sheet_reader::read(const char* begin, const char* end) {
+    single_audio_file_ = hooks_.find_sheet_named_audio && names_a_single_audio_file(begin, end);
     cue_scanner scanner(begin, end);
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
         const std::string keyword = upper_ascii(scanner.read_word());
         if (keyword == "FILE") {
-            on_file(scanner.read_quoted_value());
+            on_file(text(scanner.read_quoted_value()));
         } else if (keyword == "TRACK") {
             on_track(scanner.read_track_number());
         } else if (keyword == "PERFORMER") {
-            on_performer(scanner.read_quoted_value());
+            on_performer(text(scanner.read_quoted_value()));
         } else if (keyword == "TITLE") {
-            on_title(scanner.read_quoted_value());
+            on_title(text(scanner.read_quoted_value()));
         } else if (keyword == "INDEX") {
             if (!on_index(scanner)) break;
+        } else if (keyword == "REM") {
+            const std::string key = upper_ascii(scanner.read_word_in_line());
+            if (key == "GENRE" || key == "DATE" || key == "COMMENT") {
+                on_remark(key, text(scanner.read_remark_value()));
+            }
         }
         scanner.discard_line();
     }
@@ -155,6 +196,14 @@ void sheet_reader::on_title(const std::string& value) {
     }
 }
 
+void sheet_reader::on_remark(const std::string& key, const std::string& value) {
+    data* target = in_header_ ? &sheet_defaults_ : has_current_ ? &current_ : nullptr;
+    if (!target) return;
+    if (key == "GENRE") target->genre = value;
+    if (key == "DATE") target->date = value;
+    if (key == "COMMENT") target->comment = value;
+}
+
 bool sheet_reader::on_index(cue_scanner& scanner) {
     if (!has_current_) return true;
     int k = 0;
@@ -163,7 +212,7 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
     if (has_pending_) {
         pending_.length = current_.start - pending_.start;
         pending_length_set_ = true;
-        if (k != 0 && hooks_.check_audio_file(pending_)) {
+        if (k != 0 && audio_exists(pending_)) {
             has_pending_ = false;
             hooks_.store(pending_);
         }
@@ -202,8 +251,10 @@ audio_location resolve_file_path(const std::string& sheet_path, const std::strin
 
 void read_sheet_text(const std::string& text, const std::string& sheet_path,
                      const sheet_reader_hooks& hooks) {
-    sheet_reader reader(sheet_path, hooks);
-    reader.read(text.data(), text.data() + text.size());
+    const sheet_encoding encoding = detect_sheet_encoding(text);
+    const std::size_t skipped = encoding.byte_order_mark ? 3 : 0;
+    sheet_reader reader(sheet_path, hooks, encoding.utf8);
+    reader.read(text.data() + skipped, text.data() + text.size());
 }
 
 void read_sheet(std::istream& in, const std::string& sheet_path, const sheet_reader_hooks& hooks) {
@@ -213,7 +264,8 @@ void read_sheet(std::istream& in, const std::string& sheet_path, const sheet_rea
 
 std::vector<int> list_track_numbers(std::istream& in) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    cue_scanner scanner(text.data(), text.data() + text.size());
+    const std::size_t skipped = detect_sheet_encoding(text).byte_order_mark ? 3 : 0;
+    cue_scanner scanner(text.data() + skipped, text.data() + text.size());
     std::vector<int> numbers;
     for (;;) {
         scanner.skip_space();

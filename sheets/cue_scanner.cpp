@@ -26,6 +26,11 @@ std::string cue_scanner::read_word() {
     return std::string(start, p_);
 }
 
+std::string cue_scanner::read_word_in_line() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    return read_word();
+}
+
 void cue_scanner::discard_line() {
     while (p_ != end_ && *p_ != '\n') ++p_;
     if (p_ != end_) ++p_;
@@ -44,6 +49,16 @@ std::string cue_scanner::read_quoted_value() {
     } else if (stop != start && stop[-1] == '\r') {
         --stop;  // the CR of a CR LF line end
     }
+    return std::string(start, stop);
+}
+
+std::string cue_scanner::read_remark_value() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    if (p_ != end_ && *p_ == '"') return read_quoted_value();
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '\n') ++p_;
+    const char* stop = p_;
+    while (stop != start && is_cue_space(stop[-1])) --stop;
     return std::string(start, stop);
 }
 

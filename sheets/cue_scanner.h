@@ -18,6 +18,8 @@ public:
     void skip_space();
     // The characters up to the next white space.
     std::string read_word();
+    // A word after spaces and tabs of the same line; empty at the line's end.
+    std::string read_word_in_line();
     // Everything up to and including the next line end.
     void discard_line();
 
@@ -31,6 +33,9 @@ public:
     // An integer as a stream extracts one: white space, a sign, digits. False when none
     // can be read, or when it does not fit; the caller then treats the input as ended.
     bool read_integer(int& value);
+    // The value of a REM line: quoted as read_quoted_value reads it, or else the rest of
+    // the line without its surrounding white space.
+    std::string read_remark_value();
     // mm:ss:ff after spaces and tabs, in ms. A part without digits counts 0; a missing
     // colon ends the time, the parts not reached count 0.
     int read_cue_time();

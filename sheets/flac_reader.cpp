@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "sheets/cue_reader.h"
 #include "sheets/utf8.h"
 
 namespace cue {
@@ -128,6 +129,9 @@ struct stream_facts {
     std::uint64_t total_samples = 0;
     bool cuesheet = false;
     std::vector<raw_track> tracks;  // in block order
+    // The first CUESHEET comment: a whole CUE sheet, as rippers keep it in the tags.
+    bool text_sheet_found = false;
+    std::string text_sheet;
 };
 
 bool read_streaminfo(block_reader& block, stream_facts& facts) {
@@ -177,7 +181,7 @@ bool read_cuesheet(block_reader& block, stream_facts& facts) {
     return true;
 }
 
-enum class key_kind { none, album, artist, performer, title };
+enum class key_kind { none, album, artist, performer, title, text_sheet };
 
 struct comment_key {
     key_kind kind = key_kind::none;
@@ -196,6 +200,7 @@ const key_word key_words[] = {
     {"ALBUM", 5, false, key_kind::album},
     {"TITLE", 5, true, key_kind::none},
     {"SUBTITLE", 8, true, key_kind::none},
+    {"CUESHEET", 8, false, key_kind::text_sheet},
 };
 
 // Follows a comment's key byte by byte and tells which field of the sheet its value
@@ -286,6 +291,7 @@ std::u16string* comment_target(sheet& s, const comment_key& key) {
         return &track_entry(s, key.track).performer;
     case key_kind::title:
         return &track_entry(s, key.track).title;
+    case key_kind::text_sheet:
     case key_kind::none:
         break;
     }
@@ -293,7 +299,8 @@ std::u16string* comment_target(sheet& s, const comment_key& key) {
 }
 
 // Reads the key up to the first "="; a value that no field wants is passed over.
-bool read_comment(block_reader& block, std::uint32_t length, sheet& s) {
+// Without a sheet only the text sheet is kept, for the list of tracks.
+bool read_comment(block_reader& block, std::uint32_t length, sheet* s, stream_facts& facts) {
     key_scanner key;
     bool equals = false;
     while (length > 0 && !equals) {
@@ -303,23 +310,33 @@ bool read_comment(block_reader& block, std::uint32_t length, sheet& s) {
         equals = c == '=';
         if (!equals && !key.feed(c)) break;
     }
-    std::u16string* target = equals ? comment_target(s, key.result()) : nullptr;
-    if (target == nullptr) return block.skip(length);
+    const comment_key found = equals ? key.result() : comment_key{};
+    std::string* text = nullptr;
+    if (found.kind == key_kind::text_sheet && !facts.text_sheet_found) {
+        facts.text_sheet_found = true;
+        text = &facts.text_sheet;
+    }
+    std::u16string* target = s && found.kind != key_kind::text_sheet ? comment_target(*s, found)
+                                                                      : nullptr;
+    if (target == nullptr && text == nullptr) return block.skip(length);
     std::string value(length, '\0');
     if (!block.read(value.data(), value.size())) return false;
-    *target = utf8_to_utf16(value);
+    if (text) {
+        *text = std::move(value);
+    } else {
+        *target = utf8_to_utf16(value);
+    }
     return true;
 }
 
-// Without a sheet the comments are only walked over, so that a damaged block still fails.
-bool read_comments(block_reader& block, sheet* s) {
+bool read_comments(block_reader& block, sheet* s, stream_facts& facts) {
     std::uint32_t vendor = 0;
     std::uint32_t count = 0;
     if (!block.read_le32(vendor) || !block.skip(vendor) || !block.read_le32(count)) return false;
     for (; count > 0; --count) {
         std::uint32_t length = 0;
         if (!block.read_le32(length) || length > block.left()) return false;
-        if (s == nullptr ? !block.skip(length) : !read_comment(block, length, *s)) return false;
+        if (!read_comment(block, length, s, facts)) return false;
     }
     return true;
 }
@@ -348,7 +365,7 @@ bool read_metadata(byte_source& source, sheet* comments, stream_facts& facts) {
         } else if (type == cuesheet_block && !facts.cuesheet) {
             ok = read_cuesheet(block, facts);
         } else if (type == vorbis_comment_block) {
-            ok = read_comments(block, comments);
+            ok = read_comments(block, comments, facts);
         }
         if (!ok || !block.skip_rest()) return false;
         position += length;
@@ -394,13 +411,65 @@ void place_tracks(const stream_facts& facts, sheet& s) {
     }
 }
 
+// The tracks of the CUESHEET comment, in the order the text gives them, the first of
+// each number; the FLAC file itself is the audio of every FILE line.
+std::vector<data> text_sheet_tracks(const stream_facts& facts) {
+    std::vector<data> tracks;
+    if (facts.text_sheet.empty()) return tracks;
+    const int stream_end = facts.streaminfo && facts.sample_rate != 0
+                               ? to_milliseconds(facts.total_samples, facts.sample_rate)
+                               : -1;
+    sheet_reader_hooks hooks;
+    hooks.check_audio_file = [](data&) { return true; };
+    hooks.audio_length = [stream_end](const std::string&) { return stream_end; };
+    hooks.store = [&tracks](const data& track) {
+        for (const data& kept : tracks) {
+            if (kept.number == track.number) return;
+        }
+        tracks.push_back(track);
+    };
+    read_sheet_text(facts.text_sheet, "x.flac", hooks);
+    return tracks;
+}
+
+// Without a CUESHEET block, a text sheet in the tags places the tracks; numbered tags
+// read before it keep their titles.
+void place_text_sheet(const stream_facts& facts, const std::vector<data>& tracks, sheet& s) {
+    if (facts.cuesheet) return;
+    for (const data& track : tracks) {
+        if (track.number <= 0 || track.number > max_track_number) continue;
+        sheet::data& entry = track_entry(s, track.number);
+        entry.number = static_cast<std::uint16_t>(track.number);
+        entry.indexes.push_back({track.start});
+        entry.length = track.length < 0 ? -1 : track.length;
+    }
+}
+
+// What the CUESHEET block and the numbered tags leave unnamed, the text sheet names.
+void name_from_text_sheet(const std::vector<data>& tracks, sheet& s) {
+    if (tracks.empty()) return;
+    for (const data& track : tracks) {
+        const auto entry = s.tracks.find(track.number);
+        if (entry == s.tracks.end()) continue;
+        if (entry->second.title.empty()) entry->second.title = utf8_to_utf16(track.title);
+        if (entry->second.performer.empty()) {
+            entry->second.performer = utf8_to_utf16(track.performer);
+        }
+    }
+    if (s.album.empty()) s.album = utf8_to_utf16(tracks.front().album);
+    if (s.artist.empty()) s.artist = utf8_to_utf16(tracks.front().album_performer);
+}
+
 }  // namespace
 
 bool read_flac_sheet(sheet& s, byte_source& source) {
     sheet filled = s;
     stream_facts facts;
     if (!read_metadata(source, &filled, facts)) return false;
+    const std::vector<data> text_tracks = text_sheet_tracks(facts);
+    place_text_sheet(facts, text_tracks, filled);
     place_tracks(facts, filled);
+    name_from_text_sheet(text_tracks, filled);
     s = std::move(filled);
     return true;
 }
@@ -414,6 +483,13 @@ bool list_flac_tracks(byte_source& source, std::vector<int>& numbers) {
     stream_facts facts;
     if (!read_metadata(source, nullptr, facts)) return false;
     for (const raw_track& track : facts.tracks) numbers.push_back(track.number);
+    if (!facts.cuesheet) {
+        for (const data& track : text_sheet_tracks(facts)) {
+            if (track.number > 0 && track.number <= max_track_number) {
+                numbers.push_back(track.number);
+            }
+        }
+    }
     return true;
 }
 

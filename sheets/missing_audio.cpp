@@ -52,21 +52,40 @@ bool check_audio_file(data& record) {
     return resolve_dead_files && find_moved_audio_file(record);
 }
 
-bool find_moved_audio_file(data& record) {
-    const std::size_t dot = record.file_name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string stem = record.file_name.substr(0, dot);
+namespace {
+
+// The first file named stem.* in the folder that a delegate module plays.
+bool find_playable(const std::string& directory, const std::string& stem, data& record) {
     // Wildcards would turn the stem into a pattern that matches other names.
     if (stem.find_first_of("*?") != std::string::npos) return false;
-    for (const std::string& name : matching_files(record.directory + stem + ".*")) {
+    for (const std::string& name : matching_files(directory + stem + ".*")) {
         const std::size_t name_dot = name.rfind('.');
         if (name_dot == std::string::npos) continue;
         if (modules::instance().find(upper_case(name.substr(name_dot + 1)))) {
+            record.directory = directory;
             record.file_name = name;
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool find_moved_audio_file(data& record) {
+    const std::size_t dot = record.file_name.rfind('.');
+    if (dot == std::string::npos) return false;
+    return find_playable(record.directory, record.file_name.substr(0, dot), record);
+}
+
+bool find_sheet_named_audio(data& record, const std::string& sheet_path) {
+    if (!resolve_dead_files) return false;
+    const std::size_t slash = sheet_path.rfind('\\');
+    const std::string directory = sheet_path.substr(0, slash + 1);
+    const std::string sheet_name = sheet_path.substr(slash + 1);
+    const std::size_t dot = sheet_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    return find_playable(directory, sheet_name.substr(0, dot), record);
 }
 
 }  // namespace cue

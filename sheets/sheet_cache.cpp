@@ -1,10 +1,12 @@
 #include "sheets/sheet_cache.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <mutex>
 
 #include "host/delegate_modules.h"
+#include "host/text_conversion.h"
 #include "sheets/cue_reader.h"
 #include "sheets/missing_audio.h"
 
@@ -37,6 +39,10 @@ void read_sheet_file(const std::string& sheet_path) {
     hooks.check_audio_file = check_audio_file;
     hooks.audio_length = audio_length;
     hooks.store = [&sheet_path](const data& record) { store_track(sheet_path, record); };
+    hooks.find_sheet_named_audio = [&sheet_path](data& record) {
+        return find_sheet_named_audio(record, sheet_path);
+    };
+    hooks.to_ansi = utf8_to_ansi;
     read_sheet(in, sheet_path, hooks);
 }
 
@@ -77,6 +83,13 @@ std::vector<int> list_sheet_tracks(const std::string& sheet_path) {
     std::ifstream in(sheet_path, std::ios::binary);
     if (!in) return {};
     return list_track_numbers(in);
+}
+
+void forget_sheet(const std::string& sheet_path) {
+    std::lock_guard<std::mutex> hold(cache_lock);
+    sheet_cache.erase(sheet_path);
+    const auto entry = std::find(sheet_cache_order.begin(), sheet_cache_order.end(), sheet_path);
+    if (entry != sheet_cache_order.end()) sheet_cache_order.erase(entry);
 }
 
 }  // namespace cue

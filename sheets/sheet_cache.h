@@ -24,4 +24,7 @@ std::optional<std::map<int, data>> sheet_tracks(const std::string& sheet_path);
 // The numbers of the sheet's TRACK lines, read from the file itself (not the cache).
 std::vector<int> list_sheet_tracks(const std::string& sheet_path);
 
+// Drops the sheet's tracks, so that the next look-up reads the sheet file again.
+void forget_sheet(const std::string& sheet_path);
+
 }  // namespace cue

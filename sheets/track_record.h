@@ -19,6 +19,10 @@ struct data {
     // False when the track ends at the pregap of a next track whose INDEX 01 lies in
     // another audio file: the running decoder must not simply continue into it.
     bool seamless_next = true;
+    // From REM GENRE, REM DATE and REM COMMENT, the track's own or else the sheet's.
+    std::string genre;
+    std::string date;
+    std::string comment;
 };
 
 }  // namespace cue

@@ -17,6 +17,36 @@ std::wstring wide(const std::string& text) {
     return std::wstring(text.begin(), text.end());  // the folders the tests make are ASCII
 }
 
+std::wstring ansi_to_wide(const std::string& text) {
+    std::wstring result(text.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      result.data(), static_cast<int>(result.size()));
+    result.resize(static_cast<std::size_t>(n));
+    return result;
+}
+
+std::string wide_to_ansi(const std::wstring& text) {
+    std::string result(text.size() * 2, '\0');
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      result.data(), static_cast<int>(result.size()), nullptr,
+                                      nullptr);
+    result.resize(static_cast<std::size_t>(n));
+    return result;
+}
+
+// Copies text into a buffer of `size` characters, cut so that its NUL fits.
+template <class Char>
+void copy_cut(const std::basic_string<Char>& text, Char* out, std::size_t size) {
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), out);
+    out[length] = Char{};
+}
+
+template <class Function>
+Function export_of(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return text;
@@ -74,12 +104,48 @@ player::player(const player_folder& folder, player_options options)
         inputs_.push_back(plugin);
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    if (options_.general_purpose_plugins) load_general_purpose_plugins(folder);
+}
+
+// One library may be an input and a general purpose plug-in at once: the player then
+// initialises the second face of the library it already holds.
+void player::load_general_purpose_plugins(const player_folder& folder) {
+    std::vector<general_purpose_plugin> found;
+    for (const auto& plugin : inputs_) found.push_back({plugin.file_name, plugin.library});
+    WIN32_FIND_DATAW entry;
+    HANDLE search =
+        FindFirstFileW((L"\\\\?\\" + wide(folder.plugins()) + L"gen_*.dll").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            HMODULE library = LoadLibraryW((wide(folder.plugins()) + name).c_str());
+            if (library) found.push_back({std::string(name.begin(), name.end()), library});
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    for (auto& plugin : found) {
+        auto get_record = export_of<winampGetGeneralPurposePlugin_fn>(
+            plugin.library, "winampGetGeneralPurposePlugin");
+        plugin.record = get_record ? get_record() : nullptr;
+        if (!plugin.record) continue;
+        plugin.record->hwndParent = windows_.main();
+        plugin.record->hDllInstance = plugin.library;
+        plugin.init_result = plugin.record->init();
+        general_purpose_.push_back(plugin);
+    }
 }
 
 player::~player() {
     stop();
+    for (auto& plugin : general_purpose_) plugin.record->quit();
     for (auto& plugin : inputs_) plugin.record->Quit();
-    for (auto& plugin : inputs_) FreeLibrary(plugin.library);
+    for (auto& plugin : inputs_) {
+        const bool kept = std::any_of(general_purpose_.begin(), general_purpose_.end(),
+                                      [&plugin](const general_purpose_plugin& other) {
+                                          return other.library == plugin.library;
+                                      });
+        if (!kept) FreeLibrary(plugin.library);
+    }
 }
 
 const input_plugin* player::input(const std::string& file_name) const {
@@ -96,16 +162,62 @@ In_Module& player::quorvel() const {
 }
 
 // The player asks every input whether a name is its own, then goes by extension.
-In_Module* player::input_for(const std::string& name) const {
+const input_plugin* player::plugin_for(const std::string& name) const {
     for (const auto& plugin : inputs_) {
-        if (plugin.record->IsOurFile && plugin.record->IsOurFile(name.c_str())) {
-            return plugin.record;
-        }
+        if (plugin.record->IsOurFile && plugin.record->IsOurFile(name.c_str())) return &plugin;
     }
     for (const auto& plugin : inputs_) {
-        if (declares_extension(*plugin.record, name)) return plugin.record;
+        if (declares_extension(*plugin.record, name)) return &plugin;
     }
     return nullptr;
+}
+
+In_Module* player::input_for(const std::string& name) const {
+    const input_plugin* plugin = plugin_for(name);
+    return plugin ? plugin->record : nullptr;
+}
+
+// Asked of the owning input's export of the same width, else of the other one.
+LRESULT player::extended_file_info(const extendedFileInfoStruct& request) const {
+    if (!request.filename || !request.metadata || !request.ret || request.retlen == 0) return 0;
+    const input_plugin* plugin = plugin_for(request.filename);
+    if (!plugin) return 0;
+    const int size = static_cast<int>(request.retlen);
+    if (auto narrow = export_of<winampGetExtendedFileInfo_fn>(plugin->library,
+                                                               "winampGetExtendedFileInfo")) {
+        return narrow(request.filename, request.metadata, request.ret, size);
+    }
+    auto wide_info =
+        export_of<winampGetExtendedFileInfoW_fn>(plugin->library, "winampGetExtendedFileInfoW");
+    std::wstring answer(request.retlen, L'\0');
+    if (!wide_info ||
+        !wide_info(ansi_to_wide(request.filename).c_str(), request.metadata, answer.data(), size)) {
+        return 0;
+    }
+    copy_cut(wide_to_ansi(answer.c_str()), request.ret, request.retlen);
+    return 1;
+}
+
+LRESULT player::extended_file_info(const extendedFileInfoStructW& request) const {
+    if (!request.filename || !request.metadata || !request.ret || request.retlen == 0) return 0;
+    const std::string name = wide_to_ansi(request.filename);
+    const std::string key = wide_to_ansi(request.metadata);
+    const input_plugin* plugin = plugin_for(name);
+    if (!plugin) return 0;
+    const int size = static_cast<int>(request.retlen);
+    if (auto wide_info = export_of<winampGetExtendedFileInfoW_fn>(plugin->library,
+                                                                  "winampGetExtendedFileInfoW")) {
+        return wide_info(request.filename, key.c_str(), request.ret, size);
+    }
+    auto narrow =
+        export_of<winampGetExtendedFileInfo_fn>(plugin->library, "winampGetExtendedFileInfo");
+    std::string answer(request.retlen * 2, '\0');
+    const int answer_size = static_cast<int>(answer.size());
+    if (!narrow || !narrow(name.c_str(), key.c_str(), answer.data(), answer_size)) {
+        return 0;
+    }
+    copy_cut(ansi_to_wide(answer.c_str()), request.ret, request.retlen);
+    return 1;
 }
 
 void player::add_file(const std::string& name) {
@@ -175,11 +287,33 @@ bool player::run_until(const std::function<bool()>& done, DWORD timeout_ms) {
     return true;
 }
 
-void player::insert(int index, const std::string& name) {
+void player::insert(int index, const std::string& name, playlist_addition::via_type via) {
+    additions_.push_back({via, index, name});
     const int count = static_cast<int>(entries_.size());
     const int at = index < 0 || index > count ? count : index;
     entries_.insert(entries_.begin() + at, name);
     if (at <= current_ && count > 0) ++current_;
+}
+
+// Rows of 13 pixels from the top of the playlist; a point on no row is on no entry.
+int player::index_at(POINT point) const {
+    const int row = point.y / 13;
+    return point.y >= 0 && row < static_cast<int>(entries_.size()) ? row : -1;
+}
+
+// Each dropped file is inserted at the drop point, in the order of the drop.
+void player::drop_files(HDROP drop) {
+    POINT point = {};
+    DragQueryPoint(drop, &point);
+    int index = index_at(point);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::vector<char> name(DragQueryFileA(drop, i, nullptr, 0) + 1);
+        DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size()));
+        insert(index, name.data(), playlist_addition::drop);
+        if (index >= 0) ++index;
+    }
+    DragFinish(drop);
 }
 
 LRESULT player::on_main_message(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
@@ -190,7 +324,7 @@ LRESULT player::on_main_message(UINT message, WPARAM wparam, LPARAM lparam, bool
     if (message == WM_COPYDATA) {
         const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
         if (copy->dwData == static_cast<ULONG_PTR>(IPC_PLAYFILE) && copy->lpData) {
-            entries_.emplace_back(static_cast<const char*>(copy->lpData));
+            insert(-1, static_cast<const char*>(copy->lpData), playlist_addition::play_file);
             return 1;
         }
     }
@@ -208,6 +342,21 @@ LRESULT player::on_main_message(UINT message, WPARAM wparam, LPARAM lparam, bool
             case IPC_GETPLAYLISTFILE:
                 if (wparam < entries_.size()) return reinterpret_cast<LRESULT>(entries_[wparam].c_str());
                 return 0;
+            case IPC_PLAYFILE: {
+                const auto* file = reinterpret_cast<const enqueueFileWithMetaStruct*>(wparam);
+                if (file && file->filename) {
+                    insert(-1, file->filename, playlist_addition::play_file);
+                }
+                return 0;
+            }
+            case IPC_GET_EXTENDED_FILE_INFO:
+                return wparam ? extended_file_info(
+                                    *reinterpret_cast<const extendedFileInfoStruct*>(wparam))
+                              : 0;
+            case IPC_GET_EXTENDED_FILE_INFOW:
+                return wparam ? extended_file_info(
+                                    *reinterpret_cast<const extendedFileInfoStructW*>(wparam))
+                              : 0;
             case IPC_SETPLAYLISTPOS:
                 if (static_cast<int>(wparam) >= 0 && wparam < entries_.size()) {
                     current_ = static_cast<int>(wparam);
@@ -226,9 +375,14 @@ LRESULT player::on_playlist_message(UINT message, WPARAM wparam, LPARAM lparam, 
         const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
         if (copy->dwData == IPC_PE_INSERTFILENAME && copy->cbData >= sizeof(fileinfo)) {
             const auto* entry = static_cast<const fileinfo*>(copy->lpData);
-            insert(entry->index, std::string(entry->file, strnlen(entry->file, MAX_PATH)));
+            insert(entry->index, std::string(entry->file, strnlen(entry->file, MAX_PATH)),
+                   playlist_addition::insert_file_name);
             return 1;
         }
+    }
+    if (message == WM_DROPFILES) {
+        drop_files(reinterpret_cast<HDROP>(wparam));
+        return 0;
     }
     if (message == WM_WA_IPC) {
         switch (wparam) {
@@ -243,10 +397,8 @@ LRESULT player::on_playlist_message(UINT message, WPARAM wparam, LPARAM lparam, 
                 return 0;
             }
             case IPC_PE_GETIDXFROMPOINT: {
-                // Rows of 13 pixels from the top of the playlist; past the last row, the end.
                 const auto* point = reinterpret_cast<const POINT*>(lparam);
-                const int row = point ? point->y / 13 : 0;
-                return std::min(row, static_cast<int>(entries_.size()));
+                return point ? index_at(*point) : -1;
             }
             case IPC_PE_CHAINED_NEXT:
                 events_.push_back(

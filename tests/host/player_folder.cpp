@@ -34,6 +34,39 @@ void copy_file(const std::string& from, const std::string& to) {
     }
 }
 
+const char folder_prefix[] = "quorvel-player-";
+const char abandoned_marker[] = "abandoned";
+
+bool exists(const std::string& path) {
+    return GetFileAttributesW(extended(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A library that a general purpose plug-in initialised stays loaded until its process
+// ends, and a loaded library cannot be deleted: what remains of such a folder is marked,
+// and removed by a later folder once that process is gone.
+void remove_or_mark(const std::string& folder) {
+    remove_tree(folder);
+    if (!exists(folder.substr(0, folder.size() - 1))) return;
+    HANDLE marker = CreateFileW(extended(folder + abandoned_marker).c_str(), GENERIC_WRITE, 0,
+                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
+}
+
+void remove_abandoned(const std::string& base) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(extended(base + folder_prefix + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        const std::string folder = base + std::string(name.begin(), name.end()) + "\\";
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            exists(folder + abandoned_marker)) {
+            remove_or_mark(folder);
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
 }  // namespace
 
 std::string build_folder() {
@@ -52,13 +85,14 @@ player_folder::player_folder(const std::string& parent) {
         base = temp;
     }
     if (base.back() != '\\') base += '\\';
-    root_ = base + "quorvel-player-" + std::to_string(GetCurrentProcessId()) + "-" +
+    remove_abandoned(base);
+    root_ = base + folder_prefix + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(GetTickCount()) + "-" + std::to_string(counter++) + "\\";
     make_folders(plugins());
     copy_file(build_folder() + "in_quorvel.dll", plugin_path());
 }
 
-player_folder::~player_folder() { remove_tree(root_); }
+player_folder::~player_folder() { remove_or_mark(root_); }
 
 void player_folder::add_plugin(const std::string& built_name,
                                const std::string& installed_name) const {

@@ -1,7 +1,8 @@
 // A player-like folder on disk, as the player's installation lays it out:
 //   <root>\Plugins\in_quorvel.dll (the DLL as built) and any fixture plug-ins beside it.
 // Each folder has a name of its own, so every folder loads a fresh copy of the DLL with
-// fresh process-wide state. The folder and everything in it is removed at the end.
+// fresh process-wide state. The folder and everything in it is removed at the end; what a
+// library still loaded holds back goes when a later folder is made after its process.
 #pragma once
 
 #include <string>

@@ -142,6 +142,38 @@ TEST_F(file_info, extended_information_answers_the_table_of_keys) {
     EXPECT_EQ(extended(nullptr, "title", value, sizeof value), 0);
 }
 
+TEST_F(file_info, rem_genre_date_and_comment_are_answered_when_the_sheet_has_them) {
+    const std::string remarks = folder.write_file(
+        "music\\remarks.cue",
+        "REM GENRE \"Alternative\"\r\nREM DATE 1991\r\nREM COMMENT \"ExactAudioCopy v0.95b4\"\r\n"
+        "FILE \"album.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n    REM GENRE Shoegaze\r\n    REM DATE 07.08.2010\r\n"
+        "    INDEX 01 00:10:00\r\n");
+    const struct {
+        std::string name;
+        const char* key;
+        int result;
+        const char* value;
+    } cases[] = {
+        {remarks + ",1", "genre", 1, "Alternative"},
+        {remarks + ",1", "year", 1, "1991"},
+        {remarks + ",1", "comment", 1, "ExactAudioCopy v0.95b4"},
+        {remarks + ",2", "genre", 1, "Shoegaze"},
+        {remarks + ",2", "year", 1, "2010"},
+        {remarks + ",2", "comment", 1, "ExactAudioCopy v0.95b4"},
+        {remarks, "genre", 1, "Alternative"},
+        {sheet + ",1", "genre", 0, "untouched"},
+        {sheet + ",1", "year", 0, "untouched"},
+        {sheet + ",1", "comment", 0, "untouched"},
+    };
+    for (const auto& c : cases) {
+        char value[64] = "untouched";
+        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), c.result)
+            << c.name << " " << c.key;
+        EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
+    }
+}
+
 TEST_F(file_info, extended_values_are_cut_to_the_buffer) {
     const std::string name = sheet + ",2";
     char buffer[8];

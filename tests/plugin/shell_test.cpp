@@ -116,16 +116,6 @@ TEST(shell_about, shows_a_box_owned_by_the_given_window) {
     EXPECT_FALSE(boxes[0].has_cancel);
 }
 
-TEST(shell_about, config_opens_the_about_box_until_preferences_exist) {
-    host::player_folder folder;
-    host::player player(folder);
-    host::message_box_answerer answerer;
-    player.quorvel().Config(player.main_window());
-    const auto boxes = answerer.wait_for(1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Quorvel");
-}
-
 TEST(shell_quit, the_idle_entry_points_answer_safely_around_init_and_quit) {
     host::player_folder folder;
     host::player player(folder);

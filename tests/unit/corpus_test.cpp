@@ -1,12 +1,11 @@
 // Every sheet of the shared corpus of real-world and broken sheets is read through the
 // sheet cache without a crash, with a stand-in audio file created for each of its FILE
-// lines. The corpus is read where it lies (QUORVEL_CORPUS) and each sheet copied into a
+// lines. The corpus is read where it lies (QUORVEL_CORPUS_DIR) and each sheet copied into a
 // folder of its own beside its stand-ins.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -78,9 +77,7 @@ void make_folders_for(const std::string& path) {
 }
 
 TEST(corpus, every_sheet_is_read_without_a_crash) {
-    const char* corpus = std::getenv("QUORVEL_CORPUS");
-    ASSERT_NE(corpus, nullptr) << "QUORVEL_CORPUS names the corpus folder";
-    const std::string corpus_path = corpus;
+    const std::string corpus_path = QUORVEL_CORPUS_DIR;
     const std::vector<std::wstring> sheets =
         sheets_below(std::wstring(corpus_path.begin(), corpus_path.end()));
     ASSERT_GT(sheets.size(), 100u);

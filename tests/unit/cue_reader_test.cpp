@@ -1,6 +1,7 @@
 // The CUE text rules, read from memory with audio files that "exist" by name: the scanner
 // (times, values, numbers), the path table, and what bad input does.
 #include "sheets/cue_reader.h"
+#include "sheets/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(cue_values, a_value_cut_by_the_end_of_the_input_is_empty) {
     EXPECT_EQ(tracks[0].title, "");
 }
 
-TEST(cue_keywords, any_case_but_a_byte_order_mark_hides_the_first_line) {
+TEST(cue_keywords, in_any_case_and_after_a_byte_order_mark) {
     fake_disk disk;
     disk.lengths["C:\\m\\a.wav"] = 1000;
     const auto lower = disk.read("file \"a.wav\" wave\ntrack 1 audio\ntitle \"t\"\nindex 01 0:1:0\n");
@@ -99,7 +100,7 @@ TEST(cue_keywords, any_case_but_a_byte_order_mark_hides_the_first_line) {
     const auto with_mark = disk.read("\xEF\xBB\xBFTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
                                      "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
     ASSERT_EQ(with_mark.size(), 1u);
-    EXPECT_EQ(with_mark[0].album, "") << "the first word is the mark and TITLE";
+    EXPECT_EQ(with_mark[0].album, "Album") << "the mark is skipped";
 }
 
 TEST(cue_paths, file_values_resolve_against_the_sheet_folder) {
@@ -161,12 +162,117 @@ TEST(cue_tracks, track_before_file_ends_each_track_with_its_own_file) {
     EXPECT_EQ(tracks[1].length, 300000);
 }
 
+TEST(cue_encoding, utf8_by_its_mark_or_by_valid_multi_byte_sequences) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool utf8;
+        bool mark;
+    } cases[] = {
+        {"mark", "\xEF\xBB\xBFTITLE \"x\"", true, true},
+        {"mark and nothing else", "\xEF\xBB\xBF", true, true},
+        {"Cyrillic in UTF-8", "TITLE \"\xD0\x9F\xD1\x80\xD0\xB8\"", true, false},
+        {"a four-byte sequence", "TITLE \"\xF0\x9D\x84\x9E\"", true, false},
+        {"ASCII alone", "TITLE \"plain\"", false, false},
+        {"Cyrillic in CP1251", "TITLE \"\xCF\xF0\xE8\"", false, false},
+        {"Latin-1 e acute", "TITLE \"Caf\xE9\"", false, false},
+        {"an overlong slash", "TITLE \"\xC0\xAF\"", false, false},
+        {"a surrogate", "TITLE \"\xED\xA0\x80\"", false, false},
+        {"past U+10FFFF", "TITLE \"\xF4\x90\x80\x80\"", false, false},
+        {"cut at the end", "TITLE \"\xD0\x9F\xD1", false, false},
+    };
+    for (const auto& c : cases) {
+        const cue::sheet_encoding encoding = cue::detect_sheet_encoding(c.text);
+        EXPECT_EQ(encoding.utf8, c.utf8) << c.name;
+        EXPECT_EQ(encoding.byte_order_mark, c.mark) << c.name;
+    }
+}
+
+TEST(cue_encoding, texts_of_a_utf8_sheet_reach_the_code_page_conversion) {
+    fake_disk disk;
+    disk.lengths["C:\\m\\\xD0\x90.wav"] = 1000;  // the converted name
+    cue::sheet_reader_hooks hooks = disk.hooks();
+    hooks.to_ansi = [](const std::string& utf8) {
+        return utf8 == "\xD0\x90.wav" ? std::string("\xD0\x90.wav") : "[" + utf8 + "]";
+    };
+    disk.stored.clear();
+    cue::read_sheet_text("PERFORMER \"\xD0\x91\"\nFILE \"\xD0\x90.wav\" WAVE\nTRACK 01 AUDIO\n"
+                         "TITLE \"\xD0\x92\"\nREM GENRE \xD0\x93\nINDEX 01 00:00:00\n",
+                         "C:\\m\\x.cue", hooks);
+    ASSERT_EQ(disk.stored.size(), 1u);
+    EXPECT_EQ(disk.stored[0].title, "[\xD0\x92]");
+    EXPECT_EQ(disk.stored[0].album_performer, "[\xD0\x91]");
+    EXPECT_EQ(disk.stored[0].genre, "[\xD0\x93]");
+
+    // An ANSI sheet's bytes are kept as they are.
+    disk.lengths["C:\\m\\a.wav"] = 1000;
+    disk.stored.clear();
+    cue::read_sheet_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xCF\xF0\xE8\"\n"
+                         "INDEX 01 00:00:00\n",
+                         "C:\\m\\x.cue", hooks);
+    ASSERT_EQ(disk.stored.size(), 1u);
+    EXPECT_EQ(disk.stored[0].title, "\xCF\xF0\xE8");
+}
+
+TEST(cue_remarks, genre_date_and_comment_of_the_sheet_and_of_its_tracks) {
+    fake_disk disk;
+    disk.lengths["C:\\m\\a.wav"] = 600000;
+    const auto tracks = disk.read(
+        "REM GENRE \"Alternative Rock\"\r\n"
+        "REM DATE 1991\r\n"
+        "REM COMMENT \"ExactAudioCopy v0.95b4\"\r\n"
+        "REM DISCID 860B640B\r\n"
+        "FILE \"a.wav\" WAVE\r\n"
+        "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n    REM GENRE Shoegaze  \r\n    REM DATE 2011/04/05\r\n"
+        "    REM COMMENT   bare words, kept whole \r\n    INDEX 01 01:00:00\r\n"
+        "  TRACK 03 AUDIO\r\n    REM\r\n    INDEX 01 02:00:00\r\n");
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].genre, "Alternative Rock");
+    EXPECT_EQ(tracks[0].date, "1991");
+    EXPECT_EQ(tracks[0].comment, "ExactAudioCopy v0.95b4");
+    EXPECT_EQ(tracks[1].genre, "Shoegaze");
+    EXPECT_EQ(tracks[1].date, "2011/04/05");
+    EXPECT_EQ(tracks[1].comment, "bare words, kept whole");
+    EXPECT_EQ(tracks[2].genre, "Alternative Rock") << "the sheet's, not the track before's";
+    EXPECT_EQ(tracks[2].start, 120000) << "a bare REM takes nothing from the next line";
+}
+
+TEST(cue_sheet_named_audio, is_asked_only_for_a_sheet_with_one_audio_file) {
+    const struct {
+        const char* name;
+        const char* sheet;
+        std::size_t tracks;
+    } cases[] = {
+        {"one audio file", "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                           "TRACK 02 AUDIO\nINDEX 01 01:00:00\n", 2},
+        {"two audio files", "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                            "FILE \"CD2.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", 0},
+    };
+    for (const auto& c : cases) {
+        fake_disk disk;
+        disk.lengths["C:\\m\\x.flac"] = 600000;
+        cue::sheet_reader_hooks hooks = disk.hooks();
+        hooks.find_sheet_named_audio = [](cue::data& record) {
+            record.directory = "C:\\m\\";
+            record.file_name = "x.flac";
+            return true;
+        };
+        disk.stored.clear();
+        cue::read_sheet_text(c.sheet, "C:\\m\\x.cue", hooks);
+        ASSERT_EQ(disk.stored.size(), c.tracks) << c.name;
+        for (const auto& track : disk.stored) EXPECT_EQ(track.file_name, "x.flac");
+    }
+}
+
 TEST(cue_list, track_numbers_in_file_order_with_adjacent_repeats_collapsed) {
     std::istringstream sheet("TRACK 1\nTRACK 2\n  TRACK 2 AUDIO\nTRACK 3\nTRACK 1\ntrack 4\n"
                              "TRACK x\nTRACK 07\n");
     EXPECT_EQ(cue::list_track_numbers(sheet), (std::vector<int>{1, 2, 3, 1, 0, 7}));
     std::istringstream lower("track 1\ntrack 2\n");
     EXPECT_TRUE(cue::list_track_numbers(lower).empty());
+    std::istringstream marked("\xEF\xBB\xBFTRACK 1\nTRACK 2\n");
+    EXPECT_EQ(cue::list_track_numbers(marked), (std::vector<int>{1, 2}));
 }
 
 // Bad input: nothing crashes and nothing takes longer than a pass over the bytes.

@@ -126,6 +126,30 @@ TEST(flac_tool_made, a_file_without_cuesheet_has_tags_but_no_tracks) {
     EXPECT_TRUE(listed(tool_made("tags_only.flac")).empty());
 }
 
+TEST(flac_tool_made, a_sheet_kept_in_a_tag_places_and_names_the_tracks) {
+    cue::sheet s;
+    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("tag_sheet.flac")));
+    expect_tracks(s, {{1, 0, 21000}, {2, 21000, 24493}, {3, 45493, 14507}});
+    EXPECT_EQ(cue::track_title(s.tracks.at(1)), u"First From The Tag");
+    EXPECT_EQ(cue::track_title(s.tracks.at(2)), u"Numbered") << "a numbered tag names first";
+    EXPECT_EQ(cue::track_title(s.tracks.at(3)), u"Third From The Tag");
+    EXPECT_EQ(cue::track_performer(s, s.tracks.at(2)), u"Tag Guest");
+    EXPECT_EQ(cue::track_performer(s, s.tracks.at(3)), u"Tag Sheet Band");
+    EXPECT_EQ(cue::sheet_album(s), u"Kept In A Tag");
+    EXPECT_EQ(listed(tool_made("tag_sheet.flac")), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(flac_tool_made, a_sheet_kept_in_a_tag_names_the_tracks_of_the_cuesheet_block) {
+    cue::sheet s;
+    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("block_and_tag_sheet.flac")));
+    expect_tracks(s, {{1, 0, 270000}, {2, 270000, 330000}});
+    EXPECT_EQ(cue::track_title(s.tracks.at(1)), u"First From The Tag");
+    EXPECT_EQ(cue::track_title(s.tracks.at(2)), u"Second From The Tag");
+    EXPECT_EQ(cue::track_performer(s, s.tracks.at(2)), u"Tag Guest");
+    EXPECT_EQ(listed(tool_made("block_and_tag_sheet.flac")), (std::vector<int>{1, 2}))
+        << "positions come from the block alone";
+}
+
 class flac_files : public ::testing::Test {
 protected:
     std::string write(const std::string& bytes, const std::string& name = "test.flac") const {

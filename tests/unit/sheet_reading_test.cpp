@@ -121,7 +121,7 @@ TEST_F(sheet_reading, a_pregap_in_the_previous_file_ends_that_track_there) {
     EXPECT_EQ(two.length, 200000);
 }
 
-TEST_F(sheet_reading, keywords_in_any_case_but_not_behind_a_byte_order_mark) {
+TEST_F(sheet_reading, keywords_in_any_case_and_behind_a_byte_order_mark) {
     audio("a.wav", 90000);
     const std::string lower = sheet("lower.cue",
                                     "title \"Album\"\nfile \"a.wav\" wave\ntrack 01 audio\n"
@@ -133,7 +133,7 @@ TEST_F(sheet_reading, keywords_in_any_case_but_not_behind_a_byte_order_mark) {
     const std::string marked = sheet("marked.cue",
                                      "\xEF\xBB\xBFTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
                                      "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-    EXPECT_EQ(track(marked, 1).album, "") << "the first line is not recognised";
+    EXPECT_EQ(track(marked, 1).album, "Album") << "the mark of a UTF-8 sheet is skipped";
 }
 
 TEST_F(sheet_reading, a_track_whose_audio_is_missing_is_absent) {
@@ -160,6 +160,25 @@ TEST_F(sheet_reading, a_moved_audio_file_is_found_when_asked_to) {
     const cue::data moved = track(on, 1);
     EXPECT_EQ(moved.file_name, "album.ape");
     EXPECT_EQ(moved.length, 120000);
+}
+
+TEST_F(sheet_reading, audio_under_the_sheets_own_name_stands_in_for_its_one_file) {
+    audio("Album.flac", 200000);
+    const std::string one_file = "FILE \"CD1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                 "  TRACK 02 AUDIO\n    INDEX 01 01:00:00\n";
+    const std::string off = sheet("Album.cue", one_file);
+    EXPECT_FALSE(has_track(off, 1)) << "only while missing files are looked for";
+
+    cue::resolve_dead_files = true;
+    const std::string on = sheet("album.CUE", one_file);
+    EXPECT_EQ(track(on, 1).file_name, "Album.flac");
+    EXPECT_EQ(track(on, 2).length, 140000);
+
+    const std::string two_files = sheet("album.cue",
+                                        "FILE \"CD1.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                                        "    INDEX 01 00:00:00\nFILE \"CD2.wav\" WAVE\n"
+                                        "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    EXPECT_FALSE(has_track(two_files, 1)) << "a sheet of two audio files is not one file";
 }
 
 TEST_F(sheet_reading, sheet_paths_resolve_relative_and_absolute_file_values) {

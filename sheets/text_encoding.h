@@ -1,0 +1,17 @@
+// How a sheet's bytes are to be read: UTF-8 when they begin with its byte order mark, or
+// when they are valid UTF-8 with at least one multi-byte sequence; otherwise the ANSI
+// code page, as sheets were written before.
+#pragma once
+
+#include <string>
+
+namespace cue {
+
+struct sheet_encoding {
+    bool utf8 = false;
+    bool byte_order_mark = false;  // three bytes EF BB BF at the start
+};
+
+sheet_encoding detect_sheet_encoding(const std::string& text);
+
+}  // namespace cue

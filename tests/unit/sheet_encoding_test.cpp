@@ -1,0 +1,128 @@
+// Real sheets in UTF-8 (with and without the mark) and in the ANSI code pages, read from
+// disk under the code page they were written for: the same titles come out of each, in
+// the code page the player's narrow texts use. Run once under Windows-1252 and once
+// under Windows-1251 (LC_ALL=ru_RU.UTF-8).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fixture_audio.h"
+#include "registry_folder.h"
+#include "settings/options.h"
+#include "sheets/cue_reader.h"
+#include "sheets/cue_scanner.h"
+#include "sheets/sheet_cache.h"
+
+namespace {
+
+// relative: UTF-8, as the corpus names its files on disk.
+std::string corpus_file(const std::string& relative) {
+    const std::string path = std::string(QUORVEL_CORPUS_DIR) + "/" + relative;
+    wchar_t wide[MAX_PATH * 2] = {};
+    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+    HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+// The text in the ANSI code page of this process, from UTF-8.
+std::string ansi(const std::string& utf8) {
+    wchar_t wide[1024] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, 1024);
+    char narrow[2048] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+class sheet_encoding : public ::testing::Test {
+protected:
+    // Copies a corpus sheet beside stand-ins for the audio files it names, read the way
+    // the reader reads its FILE lines.
+    std::string install(const std::string& relative, const std::string& as) {
+        const std::string text = corpus_file(relative);
+        EXPECT_FALSE(text.empty()) << relative;
+        const std::string path = folder.write_file("music\\" + as, text);
+        cue::sheet_reader_hooks hooks;
+        hooks.check_audio_file = [this](cue::data& record) {
+            std::ofstream(record.directory + record.file_name, std::ios::binary)
+                << fixture::audio_file_of_ms(1000);
+            return true;
+        };
+        hooks.audio_length = [](const std::string&) { return -1; };
+        hooks.store = [](const cue::data&) {};
+        hooks.to_ansi = [](const std::string& utf8) { return ansi(utf8); };
+        cue::read_sheet_text(text, path, hooks);
+        return path;
+    }
+
+    static cue::data track(const std::string& sheet, int n) {
+        cue::data record;
+        record.number = n;
+        EXPECT_TRUE(cue::find_track(sheet, record)) << sheet << " track " << n;
+        return record;
+    }
+
+    const host::player_folder& folder =
+        test::lay_out({{"fixture_any_decoder.dll", "in_fixture.dll"}});
+};
+
+TEST_F(sheet_encoding, russian_sheets_in_cp1251_and_utf8_read_alike) {
+    if (GetACP() != 1251) GTEST_SKIP() << "runs under the Cyrillic code page";
+    const std::string sheets[] = {
+        install("flacon+flacon/tests/data/ru_cp1251.cue", "ru_cp1251.cue"),
+        install("flacon+flacon/tests/data/ru_utf8.cue", "ru_utf8.cue"),
+        install("flacon+flacon/tests/data/ru_utf8_BOM.cue", "ru_utf8_BOM.cue"),
+    };
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        const cue::data first = track(sheet, 1);
+        EXPECT_EQ(first.title, ansi("Трек 01"));
+        EXPECT_EQ(first.album, ansi("Альбом"));
+        EXPECT_EQ(first.performer, ansi("Супер группа"));
+        EXPECT_EQ(first.genre, "Rock & Roll");
+        EXPECT_EQ(first.date, "2013");
+        EXPECT_EQ(track(sheet, 2).date, "07.08.2010");
+        EXPECT_EQ(track(sheet, 3).start, 445560);
+        EXPECT_EQ(cue::list_sheet_tracks(sheet), (std::vector<int>{1, 2, 3, 4}));
+    }
+}
+
+TEST_F(sheet_encoding, western_sheets_in_cp1252_and_utf8) {
+    if (GetACP() != 1252) GTEST_SKIP() << "runs under the Western code page";
+    const std::string latin = install(
+        "justlaputa+cue-parser/test/cue/Paco de Luc\xC3\xAD" "a - Fuente y Caudal.eac.cue",
+        "paco.cue");
+    EXPECT_EQ(track(latin, 1).performer, "Paco de Luc\xED" "a");
+    EXPECT_EQ(track(latin, 1).title, "Entre Dos Aguas (Rumba)");
+
+    const std::string utf8 = install(
+        "justlaputa+cue-parser/test/cue/Putumayo Presents Cafe\xCC\x81 Del Mundo.cue", "cafe.cue");
+    const cue::data first = track(utf8, 1);
+    // Converted from UTF-8: the accented letters arrive as their Windows-1252 bytes.
+    EXPECT_EQ(first.album, ansi("Putumayo Presents: Café Del Mundo"));
+    EXPECT_EQ(first.album.find('\xC3'), std::string::npos) << "no UTF-8 left in the text";
+}
+
+TEST_F(sheet_encoding, a_character_the_code_page_lacks_becomes_its_default_character) {
+    if (GetACP() != 1252) GTEST_SKIP() << "runs under the Western code page";
+    // Its Japanese audio file name cannot be opened by narrow name here; the audio sits
+    // beside the sheet under the sheet's own name, as rippers often leave it.
+    cue::resolve_dead_files = true;
+    const std::string sheet =
+        folder.write_file("music\\unicode.cue", corpus_file("gyng+rcue/test/fixtures/unicode.cue"));
+    folder.write_file("music\\unicode.wav", fixture::audio_file_of_ms(1000));
+    const cue::data first = track(sheet, 1);
+    EXPECT_EQ(first.title, std::string(12, '?')) << "twelve characters, none cut";
+    EXPECT_EQ(first.file_name, "unicode.wav");
+    EXPECT_EQ(first.performer, "Shibayan");
+}
+
+}  // namespace
