@@ -16,7 +16,7 @@ Function trampoline_area(std::uint16_t argument_bytes) {
 }
 
 // Calls `real` with the name, or with the sheet path when the name is a track address.
-// Names that are no track address cost one scan from their end and no allocation.
+// Names that are no track address are only scanned, by is_track_address, and never copied.
 template <class Char, class Result, class Call>
 Result with_sheet_path(const Char* name, Result failure, Call real) {
     if (!is_track_address(name)) return real(name);

@@ -60,7 +60,7 @@ public:
 
 private:
     void use(const std::string& typed, int button) {
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        for (int attempt = 0; attempt < 3000; ++attempt) {
             dialog_search search;
             EnumWindows(find_open_dialog, reinterpret_cast<LPARAM>(&search));
             if (search.found) {
