@@ -47,6 +47,21 @@ protected:
         return {title, length};
     }
 
+    struct key_case {
+        std::string name;
+        const char* key;
+        int result;
+        const char* value;  // "untouched" when nothing may be written
+    };
+    void expect_answers(const std::vector<key_case>& cases) const {
+        for (const auto& c : cases) {
+            char value[64] = "untouched";
+            EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), c.result)
+                << c.name << " " << c.key;
+            EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
+        }
+    }
+
     host::player_folder folder;
     std::string sheet;
     std::unique_ptr<host::player> player;
@@ -111,12 +126,7 @@ TEST_F(file_info, no_title_writes_past_the_players_buffer) {
 }
 
 TEST_F(file_info, extended_information_answers_the_table_of_keys) {
-    const struct {
-        std::string name;
-        const char* key;
-        int result;
-        const char* value;
-    } cases[] = {
+    expect_answers({
         {sheet + ",2", "title", 1, "Two"},
         {sheet + ",2", "TITLE", 1, "Two"},
         {sheet + ",2", "album", 1, "The Album"},
@@ -131,13 +141,7 @@ TEST_F(file_info, extended_information_answers_the_table_of_keys) {
         {sheet, "length", 1, "30000"},
         {sheet + ",9", "title", 0, "untouched"},
         {"", "type", 0, "untouched"},
-    };
-    for (const auto& c : cases) {
-        char value[64] = "untouched";
-        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), c.result)
-            << c.name << " " << c.key;
-        EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
-    }
+    });
     char value[8] = "x";
     EXPECT_EQ(extended(nullptr, "title", value, sizeof value), 0);
 }
@@ -149,12 +153,7 @@ TEST_F(file_info, rem_genre_date_and_comment_are_answered_when_the_sheet_has_the
         "FILE \"album.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
         "  TRACK 02 AUDIO\r\n    REM GENRE Shoegaze\r\n    REM DATE 07.08.2010\r\n"
         "    INDEX 01 00:10:00\r\n");
-    const struct {
-        std::string name;
-        const char* key;
-        int result;
-        const char* value;
-    } cases[] = {
+    expect_answers({
         {remarks + ",1", "genre", 1, "Alternative"},
         {remarks + ",1", "year", 1, "1991"},
         {remarks + ",1", "comment", 1, "ExactAudioCopy v0.95b4"},
@@ -165,13 +164,7 @@ TEST_F(file_info, rem_genre_date_and_comment_are_answered_when_the_sheet_has_the
         {sheet + ",1", "genre", 0, "untouched"},
         {sheet + ",1", "year", 0, "untouched"},
         {sheet + ",1", "comment", 0, "untouched"},
-    };
-    for (const auto& c : cases) {
-        char value[64] = "untouched";
-        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), c.result)
-            << c.name << " " << c.key;
-        EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
-    }
+    });
 }
 
 TEST_F(file_info, extended_values_are_cut_to_the_buffer) {

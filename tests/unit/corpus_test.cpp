@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "corpus_files.h"
 #include "fixture_audio.h"
 #include "player_folder.h"
 #include "registry_folder.h"
@@ -37,18 +38,6 @@ std::vector<std::wstring> sheets_below(const std::wstring& folder) {
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return found;
-}
-
-std::string read_all(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    std::string bytes;
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
 }
 
 // The audio files a sheet names, as the reader resolves them.
@@ -88,7 +77,7 @@ TEST(corpus, every_sheet_is_read_without_a_crash) {
     int tracks_found = 0;
     int sheets_with_tracks = 0;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const std::string text = read_all(sheets[i]);
+        const std::string text = test::bytes_of_file(sheets[i]);
         const std::string sheet_path = folder.write_file(
             "corpus\\" + std::to_string(i) + "\\sheet.cue", text);
         const std::string here = sheet_path.substr(0, sheet_path.rfind('\\') + 1);

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "corpus_files.h"
 #include "fixture_audio.h"
 #include "registry_folder.h"
 #include "settings/options.h"
@@ -16,22 +17,6 @@
 #include "sheets/sheet_cache.h"
 
 namespace {
-
-// relative: UTF-8, as the corpus names its files on disk.
-std::string corpus_file(const std::string& relative) {
-    const std::string path = std::string(QUORVEL_CORPUS_DIR) + "/" + relative;
-    wchar_t wide[MAX_PATH * 2] = {};
-    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide, MAX_PATH * 2);
-    HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    std::string bytes;
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
 
 // The text in the ANSI code page of this process, from UTF-8.
 std::string ansi(const std::string& utf8) {
@@ -47,7 +32,7 @@ protected:
     // Copies a corpus sheet beside stand-ins for the audio files it names, read the way
     // the reader reads its FILE lines.
     std::string install(const std::string& relative, const std::string& as) {
-        const std::string text = corpus_file(relative);
+        const std::string text = test::corpus_file(relative);
         EXPECT_FALSE(text.empty()) << relative;
         const std::string path = folder.write_file("music\\" + as, text);
         cue::sheet_reader_hooks hooks;
@@ -117,7 +102,7 @@ TEST_F(sheet_encoding, a_character_the_code_page_lacks_becomes_its_default_chara
     // beside the sheet under the sheet's own name, as rippers often leave it.
     cue::resolve_dead_files = true;
     const std::string sheet =
-        folder.write_file("music\\unicode.cue", corpus_file("gyng+rcue/test/fixtures/unicode.cue"));
+        folder.write_file("music\\unicode.cue", test::corpus_file("gyng+rcue/test/fixtures/unicode.cue"));
     folder.write_file("music\\unicode.wav", fixture::audio_file_of_ms(1000));
     const cue::data first = track(sheet, 1);
     EXPECT_EQ(first.title, std::string(12, '?')) << "twelve characters, none cut";
