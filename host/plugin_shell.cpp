@@ -88,7 +88,7 @@ In_Module& input_module() { return record; }
 
 void WA_CDECL show_about(HWND parent) {
     MessageBoxA(parent,
-                "Quorvel v0.57c\n\n"
+                "Quorvel v" QUORVEL_VERSION_TEXT "\n\n"
                 "Plays every track of a CUE sheet, or of a sheet embedded in a FLAC file, "
                 "as a playlist entry of its own.",
                 plugin_caption, MB_OK);

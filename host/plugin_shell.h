@@ -3,11 +3,12 @@
 #pragma once
 
 #include "host/winamp_sdk.h"
+#include "quorvel_version.h"
 
 namespace cue {
 
 constexpr const char* plugin_caption = "Quorvel";
-constexpr const char* plugin_description = "Quorvel v0.57c";
+constexpr const char* plugin_description = "Quorvel v" QUORVEL_VERSION_TEXT;
 
 In_Module& input_module();
 
