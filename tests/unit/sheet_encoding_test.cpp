@@ -59,8 +59,18 @@ protected:
         test::lay_out({{"fixture_any_decoder.dll", "in_fixture.dll"}});
 };
 
-TEST_F(sheet_encoding, russian_sheets_in_cp1251_and_utf8_read_alike) {
-    if (GetACP() != 1251) GTEST_SKIP() << "runs under the Cyrillic code page";
+// Each group runs in the program built for its code page.
+class cyrillic_code_page : public sheet_encoding {
+protected:
+    void SetUp() override { ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8"; }
+};
+
+class western_code_page : public sheet_encoding {
+protected:
+    void SetUp() override { ASSERT_EQ(GetACP(), 1252u); }
+};
+
+TEST_F(cyrillic_code_page, russian_sheets_in_cp1251_and_utf8_read_alike) {
     const std::string sheets[] = {
         install("flacon+flacon/tests/data/ru_cp1251.cue", "ru_cp1251.cue"),
         install("flacon+flacon/tests/data/ru_utf8.cue", "ru_utf8.cue"),
@@ -80,8 +90,7 @@ TEST_F(sheet_encoding, russian_sheets_in_cp1251_and_utf8_read_alike) {
     }
 }
 
-TEST_F(sheet_encoding, western_sheets_in_cp1252_and_utf8) {
-    if (GetACP() != 1252) GTEST_SKIP() << "runs under the Western code page";
+TEST_F(western_code_page, western_sheets_in_cp1252_and_utf8) {
     const std::string latin = install(
         "justlaputa+cue-parser/test/cue/Paco de Luc\xC3\xAD" "a - Fuente y Caudal.eac.cue",
         "paco.cue");
@@ -96,8 +105,7 @@ TEST_F(sheet_encoding, western_sheets_in_cp1252_and_utf8) {
     EXPECT_EQ(first.album.find('\xC3'), std::string::npos) << "no UTF-8 left in the text";
 }
 
-TEST_F(sheet_encoding, a_character_the_code_page_lacks_becomes_its_default_character) {
-    if (GetACP() != 1252) GTEST_SKIP() << "runs under the Western code page";
+TEST_F(western_code_page, a_character_the_code_page_lacks_becomes_its_default_character) {
     // Its Japanese audio file name cannot be opened by narrow name here; the audio sits
     // beside the sheet under the sheet's own name, as rippers often leave it.
     cue::resolve_dead_files = true;
