@@ -10,6 +10,7 @@
 #include "sheets/flac_reader.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_cache.h"
+#include "sheets/sheet_names.h"
 #include "sheets/track_address.h"
 
 namespace cue {

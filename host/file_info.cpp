@@ -11,6 +11,7 @@
 #include "sheets/sheet.h"
 #include "sheets/sheet_cache.h"
 #include "sheets/title_format.h"
+#include "sheets/sheet_names.h"
 #include "sheets/track_address.h"
 
 namespace cue {

@@ -6,7 +6,7 @@
 #include "host/host_windows.h"
 #include "host/text_conversion.h"
 #include "integration/general_purpose_plugin.h"
-#include "integration/sheet_names.h"
+#include "sheets/sheet_names.h"
 #include "settings/options.h"
 #include "sheets/sheet_cache.h"
 #include "sheets/track_address.h"
@@ -118,12 +118,12 @@ char* text_or_null(std::string& text) { return text.empty() ? nullptr : text.dat
 
 void note_library_file(const char* name) {
     if (!name) return;
-    note(name, ends_in_cue(std::string(name)), is_track_address(name));
+    note(name, ends_in_cue(std::string_view(name)), is_track_address(name));
 }
 
 void note_library_file_wide(const wchar_t* name) {
     if (!name) return;
-    note(to_narrow(std::wstring(name)), ends_in_cue(std::wstring(name)),
+    note(to_narrow(std::wstring(name)), ends_in_cue(std::wstring_view(name)),
          is_track_address(name));
 }
 

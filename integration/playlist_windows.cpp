@@ -9,7 +9,7 @@
 #include "host/playlist_entries.h"
 #include "host/winamp_sdk.h"
 #include "integration/media_library.h"
-#include "integration/sheet_names.h"
+#include "sheets/sheet_names.h"
 #include "settings/options.h"
 #include "sheets/flac_reader.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "sheets/sheet_names.h"
 #include "sheets/track_address.h"
 
 namespace cue {
@@ -15,18 +16,6 @@ std::optional<std::string> text_at(const char* buffer, std::size_t size, std::si
     const void* end = std::memchr(buffer + at, '\0', size - at);
     if (!end) return std::nullopt;
     return std::string(buffer + at, static_cast<const char*>(end));
-}
-
-bool is_sheet_name(const std::string& name) {
-    if (name.size() < 4) return false;
-    const char* tail = name.c_str() + name.size() - 4;
-    const char* suffix = ".cue";
-    for (int i = 0; i < 4; ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a')
-                                                        : tail[i];
-        if (c != suffix[i]) return false;
-    }
-    return true;
 }
 
 struct selection {
@@ -66,7 +55,7 @@ selection_rewrite expand_selected_sheets(
     bool expanded = false;
     std::vector<std::string> names;
     for (const std::string& name : chosen->names) {
-        if (!is_sheet_name(name)) {
+        if (!ends_in_cue(name)) {
             names.push_back(name);
             continue;
         }

@@ -4,24 +4,11 @@
 #include <cwctype>
 
 #include "settings/options.h"
+#include "sheets/sheet_names.h"
 
 namespace cue {
 
 namespace {
-
-template <class Char>
-bool ends_with_extension(const Char* name, std::size_t end, const char* extension) {
-    std::size_t length = 0;
-    while (extension[length]) ++length;
-    if (end < length) return false;
-    const Char* tail = name + end - length;
-    for (std::size_t i = 0; i < length; ++i) {
-        Char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c - 'A' + 'a');
-        if (c != static_cast<Char>(extension[i])) return false;
-    }
-    return true;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_digit(wchar_t c) { return (c >= L'0' && c <= L'9') || std::iswdigit(c); }
@@ -34,9 +21,9 @@ bool is_track_address_of(const Char* name) {
     std::size_t comma = end;
     while (comma > 0 && is_digit(name[comma - 1])) --comma;
     if (comma == 0 || name[comma - 1] != ',') return false;
-    std::size_t k = comma - 1;  // characters before the comma
-    if (k >= 4 && ends_with_extension(name, k, ".cue")) return true;
-    return unpack_flac_files && k >= 5 && ends_with_extension(name, k, ".flac");
+    const std::basic_string_view<Char> sheet(name, comma - 1);  // before the comma
+    if (ends_in_cue(sheet)) return true;
+    return unpack_flac_files && ends_in_flac(sheet);
 }
 
 bool is_space(char c) {
@@ -61,11 +48,6 @@ int to_int32(const char* text) {
 
 bool is_track_address(const char* name) { return is_track_address_of(name); }
 bool is_track_address(const wchar_t* name) { return is_track_address_of(name); }
-
-bool is_flac_sheet_path(const std::string& sheet_path) {
-    return sheet_path.size() > 5 &&
-           ends_with_extension(sheet_path.c_str(), sheet_path.size(), ".flac");
-}
 
 std::string make_track_address(const std::string& sheet_path, int number) {
     return sheet_path + "," + std::to_string(number);

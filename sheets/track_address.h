@@ -13,10 +13,6 @@ constexpr int whole_sheet = -1;
 bool is_track_address(const char* name);
 bool is_track_address(const wchar_t* name);
 
-// A sheet path that names a FLAC file with an embedded sheet: longer than ".flac" and
-// ending in it, in any case.
-bool is_flac_sheet_path(const std::string& sheet_path);
-
 std::string make_track_address(const std::string& sheet_path, int number);
 
 struct split_address {

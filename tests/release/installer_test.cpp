@@ -17,14 +17,15 @@
 #include <string>
 #include <thread>
 
+#include "player_folder.h"
 #include "version_info.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string installer = release_test::build_folder() + QUORVEL_INSTALLER_NAME;
-const std::string built_plugin = release_test::build_folder() + "in_quorvel.dll";
+const std::string installer = host::build_folder() + QUORVEL_INSTALLER_NAME;
+const std::string built_plugin = host::build_folder() + "in_quorvel.dll";
 
 const char uninstall_key[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvel";
 const char player_key[] = "Software\\Winamp";
@@ -331,23 +332,12 @@ TEST_F(installer_test, the_proposed_folder_is_the_one_the_player_recorded_or_the
 
 TEST(installer_version, the_installer_names_the_release_it_installs) {
     release_test::version_info info(installer);
-    ASSERT_TRUE(info.present()) << installer;
-    const auto fixed = info.fixed();
-    ASSERT_TRUE(fixed);
-    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(57, 0)));
-    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, 3)));
-    const struct {
-        const char* name;
-        const char* value;
-    } fields[] = {
-        {"ProductName", "Quorvel"},
-        {"ProductVersion", "0.57c"},
-        {"FileVersion", "0.57.3.0"},
-        {"CompanyName", "The Quorvel developers"},
-    };
-    for (const auto& field : fields) {
-        EXPECT_EQ(info.text(field.name).value_or("(absent)"), field.value) << field.name;
-    }
+    release_test::expect_release(info, {
+                                           {"ProductName", "Quorvel"},
+                                           {"ProductVersion", "0.57c"},
+                                           {"FileVersion", "0.57.3.0"},
+                                           {"CompanyName", "The Quorvel developers"},
+                                       });
 }
 
 }  // namespace

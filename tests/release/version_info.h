@@ -3,21 +3,14 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace release_test {
-
-// Folder of the running program, with a trailing backslash: the build puts the DLL, the
-// installer and the test programs side by side.
-inline std::string build_folder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string program = path;
-    return program.substr(0, program.rfind('\\') + 1);
-}
 
 class version_info {
 public:
@@ -72,5 +65,22 @@ private:
 
     std::vector<char> bytes_;
 };
+
+struct version_field {
+    const char* name;
+    const char* value;
+};
+
+// The release's version, as the file version, and the texts given.
+inline void expect_release(version_info& info, const std::vector<version_field>& fields) {
+    ASSERT_TRUE(info.present());
+    const auto fixed = info.fixed();
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(57, 0)));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, 3)));
+    for (const auto& field : fields) {
+        EXPECT_EQ(info.text(field.name).value_or("(absent)"), field.value) << field.name;
+    }
+}
 
 }  // namespace release_test

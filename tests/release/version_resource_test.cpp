@@ -7,11 +7,12 @@
 #include <string>
 
 #include "host/winamp_sdk.h"
+#include "player_folder.h"
 #include "version_info.h"
 
 namespace {
 
-const std::string plugin = release_test::build_folder() + "in_quorvel.dll";
+const std::string plugin = host::build_folder() + "in_quorvel.dll";
 
 TEST(version_resource, fixed_part_holds_the_numeric_version_of_a_dll) {
     release_test::version_info info(plugin);
@@ -38,22 +39,17 @@ TEST(version_resource, texts_name_the_plugin_in_the_block_its_translation_lists)
     EXPECT_EQ(translations[0].first, 0x0409) << "US English";
     EXPECT_EQ(translations[0].second, 1200) << "UTF-16";
 
-    const struct {
-        const char* name;
-        const char* value;
-    } fields[] = {
-        {"ProductName", "Quorvel"},
-        {"ProductVersion", "0.57c"},
-        {"FileVersion", "0.57.3.0"},
-        {"FileDescription", "Quorvel: CUE sheet tracks for Winamp (input plug-in)"},
-        {"OriginalFilename", "in_quorvel.dll"},
-        {"InternalName", "in_quorvel"},
-        {"CompanyName", "The Quorvel developers"},
-        {"LegalCopyright", "Copyright (c) 2026 The Quorvel developers"},
-    };
-    for (const auto& field : fields) {
-        EXPECT_EQ(info.text(field.name).value_or("(absent)"), field.value) << field.name;
-    }
+    release_test::expect_release(
+        info, {
+                  {"ProductName", "Quorvel"},
+                  {"ProductVersion", "0.57c"},
+                  {"FileVersion", "0.57.3.0"},
+                  {"FileDescription", "Quorvel: CUE sheet tracks for Winamp (input plug-in)"},
+                  {"OriginalFilename", "in_quorvel.dll"},
+                  {"InternalName", "in_quorvel"},
+                  {"CompanyName", "The Quorvel developers"},
+                  {"LegalCopyright", "Copyright (c) 2026 The Quorvel developers"},
+              });
 }
 
 // The player lists the plug-in by the description in its record: both name one release.
