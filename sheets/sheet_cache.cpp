@@ -7,6 +7,7 @@
 
 #include "host/delegate_modules.h"
 #include "host/text_conversion.h"
+#include "settings/options.h"
 #include "sheets/cue_reader.h"
 #include "sheets/missing_audio.h"
 
@@ -39,9 +40,12 @@ void read_sheet_file(const std::string& sheet_path) {
     hooks.check_audio_file = check_audio_file;
     hooks.audio_length = audio_length;
     hooks.store = [&sheet_path](const data& record) { store_track(sheet_path, record); };
-    hooks.find_sheet_named_audio = [&sheet_path](data& record) {
-        return find_sheet_named_audio(record, sheet_path);
-    };
+    // Only then does the reader look over the sheet's FILE lines for this search first.
+    if (resolve_dead_files) {
+        hooks.find_sheet_named_audio = [&sheet_path](data& record) {
+            return find_sheet_named_audio(record, sheet_path);
+        };
+    }
     hooks.to_ansi = utf8_to_ansi;
     read_sheet(in, sheet_path, hooks);
 }
