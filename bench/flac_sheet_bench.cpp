@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "sheets/flac_reader.h"
+#include "core/flac_reader.h"
 #include "tests/fixtures/flac_bytes.h"
 
 int main(int argc, char** argv) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "integration/file_redirection.h"
-#include "integration/hook_installers.h"
 #include "player_folder.h"
+#include "plugin/file_redirection.h"
+#include "plugin/hook_installers.h"
 
 namespace {
 

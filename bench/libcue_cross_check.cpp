@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "sheets/cue_reader.h"
+#include "core/cue_reader.h"
 
 namespace {
 

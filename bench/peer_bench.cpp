@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "sheets/cue_reader.h"
-#include "sheets/flac_reader.h"
+#include "core/cue_reader.h"
+#include "core/flac_reader.h"
 #include "tests/fixtures/flac_bytes.h"
 
 namespace {

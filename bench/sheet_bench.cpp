@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "sheets/cue_reader.h"
+#include "core/cue_reader.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "sheets/sheet_cache.h"
+#include "plugin/sheet_cache.h"
 #endif
 
 namespace {

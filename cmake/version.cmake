@@ -15,5 +15,5 @@ set(QUORVEL_FILE_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
 string(REPLACE "." "," QUORVEL_FILE_VERSION "${QUORVEL_FILE_VERSION_TEXT}")
 
 set(quorvel_generated_dir ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_SOURCE_DIR}/resources/version.h.in ${quorvel_generated_dir}/quorvel_version.h
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${quorvel_generated_dir}/quorvel_version.h
                @ONLY)

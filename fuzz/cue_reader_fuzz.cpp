@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "sheets/cue_reader.h"
+#include "core/cue_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);

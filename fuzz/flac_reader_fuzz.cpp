@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sheets/flac_reader.h"
+#include "core/flac_reader.h"
 
 namespace {
 

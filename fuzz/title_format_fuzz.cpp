@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheets/title_format.h"
+#include "core/title_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     std::vector<std::string> parts(1);

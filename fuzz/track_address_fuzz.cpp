@@ -4,20 +4,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "settings/options.h"
-#include "sheets/track_address.h"
+#include "core/track_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
-    cue::unpack_flac_files = (bytes[0] & 1) != 0;
+    const bool flac_sheets = (bytes[0] & 1) != 0;
     const std::string name(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     const std::string text = name.c_str();  // as the player passes it, up to a NUL
-    cue::is_track_address(text.c_str());
+    cue::is_track_address(text.c_str(), flac_sheets);
     std::wstring wide;
     for (std::size_t i = 1; i + 1 < size; i += 2) {
         wide += static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
     }
-    cue::is_track_address(wide.c_str());
+    cue::is_track_address(wide.c_str(), flac_sheets);
 
     const cue::split_address split = cue::split_track_address(text);
     // The path is the whole name or what stands before its last comma; 0 is never a number.

@@ -1,7 +1,7 @@
 // The four file-function hooks on the real kernel32 of a Wine process: track addresses
 // reach the sheet file, other names the real function unchanged, with the real results
 // and last-error values, for every caller in the process.
-#include "integration/file_redirection.h"
+#include "plugin/file_redirection.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "integration/hook_installers.h"
-#include "integration/trampoline_code.h"
+#include "core/trampoline_code.h"
 #include "message_boxes.h"
 #include "player_folder.h"
-#include "settings/options.h"
+#include "plugin/hook_installers.h"
+#include "plugin/options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The hooking engine on functions placed in executable memory by the test: the patched
 // function reaches the replacement, the trampoline performs the original, branches among
 // the moved instructions still lead where they led, and refused functions stay untouched.
-#include "integration/hook_function.h"
+#include "platform/hook_function.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "integration/code_writing.h"
-#include "integration/trampoline_areas.h"
-#include "integration/trampoline_code.h"
+#include "core/trampoline_code.h"
+#include "platform/code_writing.h"
+#include "platform/trampoline_areas.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The installers' failure messages, as real message boxes read and answered by a user
 // thread: each failed hook is reported at once, and installation goes on with the next.
-#include "integration/hook_installers.h"
+#include "plugin/hook_installers.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "integration/code_writing.h"
 #include "message_boxes.h"
+#include "platform/code_writing.h"
 #include "player_folder.h"
 
 namespace {

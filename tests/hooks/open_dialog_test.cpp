@@ -1,7 +1,7 @@
 // The open-file dialog hook on the real comdlg32 dialog under a virtual display: a user
 // thread types the selection into the dialog's file name box and presses a button, and
 // the caller, wherever it calls from, receives the sheets as their tracks.
-#include "integration/open_dialog_expansion.h"
+#include "plugin/open_dialog_expansion.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "integration/hook_installers.h"
 #include "message_boxes.h"
 #include "player_folder.h"
+#include "plugin/hook_installers.h"
 
 namespace {
 

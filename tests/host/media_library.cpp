@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/winamp_sdk.h"
+#include "platform/winamp_sdk.h"
 
 namespace host {
 

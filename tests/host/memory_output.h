@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/winamp_sdk.h"
+#include "platform/winamp_sdk.h"
 
 namespace host {
 

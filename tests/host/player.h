@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/winamp_sdk.h"
+#include "platform/winamp_sdk.h"
 #include "player_folder.h"
 #include "player_windows.h"
 

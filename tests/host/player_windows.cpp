@@ -1,6 +1,6 @@
 #include "player_windows.h"
 
-#include "host/winamp_sdk.h"
+#include "platform/winamp_sdk.h"
 
 namespace host {
 

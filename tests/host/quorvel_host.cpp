@@ -14,8 +14,8 @@
 #include "memory_output.h"
 #include "player.h"
 #include "player_folder.h"
-#include "settings/options.h"
-#include "settings/settings.h"
+#include "plugin/options.h"
+#include "plugin/settings.h"
 
 namespace {
 

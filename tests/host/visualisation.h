@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "host/winamp_sdk.h"
+#include "platform/winamp_sdk.h"
 
 namespace host {
 

@@ -9,8 +9,8 @@
 
 #include "dialog_driver.h"
 #include "dropped_files.h"
-#include "host/winamp_sdk.h"
 #include "message_boxes.h"
+#include "platform/winamp_sdk.h"
 #include "player.h"
 #include "player_folder.h"
 

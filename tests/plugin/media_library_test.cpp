@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture_audio.h"
-#include "host/winamp_sdk.h"
 #include "media_library.h"
+#include "platform/winamp_sdk.h"
 #include "player.h"
 #include "player_folder.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "host/winamp_sdk.h"
 #include "message_boxes.h"
+#include "platform/winamp_sdk.h"
 #include "player.h"
 #include "player_folder.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/winamp_sdk.h"
+#include "platform/winamp_sdk.h"
 #include "player_folder.h"
 #include "version_info.h"
 

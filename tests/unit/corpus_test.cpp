@@ -11,13 +11,13 @@
 #include <set>
 #include <sstream>
 
+#include "core/cue_reader.h"
+#include "core/cue_scanner.h"
 #include "corpus_files.h"
 #include "fixture_audio.h"
 #include "player_folder.h"
+#include "plugin/sheet_cache.h"
 #include "registry_folder.h"
-#include "sheets/cue_reader.h"
-#include "sheets/cue_scanner.h"
-#include "sheets/sheet_cache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The CUE text rules, read from memory with audio files that "exist" by name: the scanner
 // (times, values, numbers), the path table, and what bad input does.
-#include "sheets/cue_reader.h"
-#include "sheets/text_encoding.h"
+#include "core/cue_reader.h"
+#include "core/text_encoding.h"
 
 #include <gtest/gtest.h>
 

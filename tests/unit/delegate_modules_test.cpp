@@ -1,7 +1,7 @@
 // The delegate module registry over a real player folder: fixture plug-ins loaded with
 // LoadLibrary, their extension lists read from their records, choices kept in the
 // folder's settings file. Every test case builds the registry of its own process.
-#include "host/delegate_modules.h"
+#include "platform/delegate_modules.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixture_audio.h"
-#include "host/text_conversion.h"
+#include "platform/text_conversion.h"
 #include "registry_folder.h"
 
 namespace {

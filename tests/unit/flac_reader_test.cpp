@@ -1,6 +1,6 @@
 // Sheets read from FLAC files on disk: files made by the flac tools at build time, and
 // files built byte by byte for what the tools refuse to make.
-#include "sheets/flac_reader.h"
+#include "core/flac_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sheet.h"
 #include "scratch_folder.h"
-#include "sheets/sheet.h"
 #include "tests/fixtures/flac_bytes.h"
 
 namespace {

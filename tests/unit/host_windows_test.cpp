@@ -1,10 +1,10 @@
 // The look-ups of the player's windows, against real windows of the test host.
-#include "host/host_windows.h"
+#include "plugin/host_windows.h"
 
 #include <gtest/gtest.h>
 
-#include "host/plugin_shell.h"
 #include "player_windows.h"
+#include "plugin/plugin_shell.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The x86 length decoder, row by row of its three tables, and the prologues it meets.
-#include "integration/instruction_length.h"
+#include "core/instruction_length.h"
 
 #include <gtest/gtest.h>
 

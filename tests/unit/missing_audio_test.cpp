@@ -1,15 +1,15 @@
 // Audio files that a sheet names but that are missing, and their search among files of the
 // same stem, on real folders, with the fixture plug-ins in the player folder deciding
 // which extensions are playable. Every test case builds the registry of its own process.
-#include "sheets/missing_audio.h"
+#include "plugin/missing_audio.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fixture_audio.h"
+#include "plugin/options.h"
 #include "registry_folder.h"
-#include "settings/options.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/plugin_shell.h"
 #include "player_folder.h"
+#include "plugin/plugin_shell.h"
 
 namespace test {
 

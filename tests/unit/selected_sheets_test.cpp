@@ -1,6 +1,6 @@
 // Rewriting an open-file dialog's selection: sheets become their tracks, in both forms of
 // the selection, within the buffer's size.
-#include "integration/selected_sheets.h"
+#include "core/selected_sheets.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/plugin_shell.h"
+#include "core/settings_path.h"
+#include "platform/config.h"
 #include "player_folder.h"
-#include "settings/config.h"
-#include "settings/options.h"
-#include "settings/settings.h"
-#include "settings/settings_path.h"
+#include "plugin/options.h"
+#include "plugin/plugin_shell.h"
+#include "plugin/settings.h"
 
 namespace {
 

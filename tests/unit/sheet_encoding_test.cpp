@@ -8,13 +8,13 @@
 
 #include <fstream>
 
+#include "core/cue_reader.h"
+#include "core/cue_scanner.h"
 #include "corpus_files.h"
 #include "fixture_audio.h"
+#include "plugin/options.h"
+#include "plugin/sheet_cache.h"
 #include "registry_folder.h"
-#include "settings/options.h"
-#include "sheets/cue_reader.h"
-#include "sheets/cue_scanner.h"
-#include "sheets/sheet_cache.h"
 
 namespace {
 

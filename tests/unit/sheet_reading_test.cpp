@@ -10,9 +10,9 @@
 
 #include "fixture_audio.h"
 #include "player_folder.h"
+#include "plugin/options.h"
+#include "plugin/sheet_cache.h"
 #include "registry_folder.h"
-#include "settings/options.h"
-#include "sheets/sheet_cache.h"
 
 namespace {
 

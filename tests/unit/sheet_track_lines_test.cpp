@@ -1,5 +1,5 @@
 // The lines a sheet is rewritten with when one track gets a new title and performer.
-#include "sheets/sheet_track_lines.h"
+#include "core/sheet_track_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "player_folder.h"
-#include "sheets/sheet_writer.h"
+#include "plugin/sheet_writer.h"
 
 namespace {
 

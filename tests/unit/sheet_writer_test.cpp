@@ -1,6 +1,6 @@
 // Writing a track's title and performer into a real sheet file, with the messages the
 // user sees when that cannot be done: the sheet is replaced whole or not at all.
-#include "sheets/sheet_writer.h"
+#include "plugin/sheet_writer.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,7 +12,7 @@
 
 #include "message_boxes.h"
 #include "player_folder.h"
-#include "sheets/sheet_cache.h"
+#include "plugin/sheet_cache.h"
 
 namespace {
 

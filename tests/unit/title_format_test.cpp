@@ -1,4 +1,4 @@
-#include "sheets/title_format.h"
+#include "core/title_format.h"
 
 #include <gtest/gtest.h>
 

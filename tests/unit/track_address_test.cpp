@@ -1,12 +1,11 @@
-#include "sheets/track_address.h"
+#include "core/track_address.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
-#include "settings/options.h"
-#include "sheets/sheet.h"
+#include "core/sheet.h"
 
 namespace {
 
@@ -52,18 +51,14 @@ void PrintTo(const address_case& c, std::ostream* out) {
     *out << '"' << c.name << '"' << (c.flac ? " with FLAC sheets" : "");
 }
 
-class track_address : public ::testing::TestWithParam<address_case> {
-protected:
-    void SetUp() override { cue::unpack_flac_files = GetParam().flac; }
-    void TearDown() override { cue::unpack_flac_files = false; }
-};
+class track_address : public ::testing::TestWithParam<address_case> {};
 
 std::wstring widen(const char* text) { return std::wstring(text, text + std::strlen(text)); }
 
 TEST_P(track_address, is_recognised_in_both_encodings) {
     const address_case& c = GetParam();
-    EXPECT_EQ(cue::is_track_address(c.name), c.is_address) << c.name;
-    EXPECT_EQ(cue::is_track_address(widen(c.name).c_str()), c.is_address) << c.name;
+    EXPECT_EQ(cue::is_track_address(c.name, c.flac), c.is_address) << c.name;
+    EXPECT_EQ(cue::is_track_address(widen(c.name).c_str(), c.flac), c.is_address) << c.name;
 }
 
 TEST_P(track_address, splits_at_the_last_comma) {
@@ -76,16 +71,16 @@ TEST_P(track_address, splits_at_the_last_comma) {
 INSTANTIATE_TEST_SUITE_P(table, track_address, ::testing::ValuesIn(address_cases));
 
 TEST(track_address_absent, a_null_name_is_no_address) {
-    EXPECT_FALSE(cue::is_track_address(static_cast<const char*>(nullptr)));
-    EXPECT_FALSE(cue::is_track_address(static_cast<const wchar_t*>(nullptr)));
+    EXPECT_FALSE(cue::is_track_address(static_cast<const char*>(nullptr), true));
+    EXPECT_FALSE(cue::is_track_address(static_cast<const wchar_t*>(nullptr), true));
 }
 
 #ifdef _WIN32
 // The wide form walks back over every character the system classifies as a decimal
 // digit, such as ARABIC-INDIC DIGIT THREE.
 TEST(track_address_wide, accepts_other_decimal_digits) {
-    EXPECT_TRUE(cue::is_track_address(L"C:\\a.cue,\u0663"));
-    EXPECT_FALSE(cue::is_track_address("C:\\a.cue,\xd9\xa3"));
+    EXPECT_TRUE(cue::is_track_address(L"C:\\a.cue,\u0663", false));
+    EXPECT_FALSE(cue::is_track_address("C:\\a.cue,\xd9\xa3", false));
 }
 #endif
 
@@ -94,7 +89,7 @@ TEST(make_track_address, joins_path_comma_and_plain_decimal) {
     EXPECT_EQ(cue::make_track_address("C:\\Music\\Album.cue", 10), "C:\\Music\\Album.cue,10");
     for (int n : {1, 9, 42, 99, 170}) {
         const std::string address = cue::make_track_address("D:\\x\\y.cue", n);
-        EXPECT_TRUE(cue::is_track_address(address.c_str()));
+        EXPECT_TRUE(cue::is_track_address(address.c_str(), false));
         EXPECT_EQ(cue::split_track_address(address).number, n);
         EXPECT_EQ(cue::split_track_address(address).sheet_path, "D:\\x\\y.cue");
     }

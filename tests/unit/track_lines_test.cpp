@@ -1,5 +1,5 @@
 // The times and track lines of the track information dialog.
-#include "dialogs/track_lines.h"
+#include "core/track_lines.h"
 
 #include <gtest/gtest.h>
 

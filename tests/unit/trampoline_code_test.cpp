@@ -1,6 +1,6 @@
 // The code moved into a trampoline, worked out for functions and trampolines at fixed
 // addresses: whole instructions, re-aimed branches, the jump back, and the refusals.
-#include "integration/trampoline_code.h"
+#include "core/trampoline_code.h"
 
 #include <gtest/gtest.h>
 

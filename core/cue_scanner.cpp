@@ -1,0 +1,111 @@
+#include "core/cue_scanner.h"
+
+#include <climits>
+
+#include "core/cue_reader.h"
+
+namespace cue {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool is_cue_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void cue_scanner::skip_space() {
+    while (p_ != end_ && is_cue_space(*p_)) ++p_;
+}
+
+std::string cue_scanner::read_word() {
+    const char* start = p_;
+    while (p_ != end_ && !is_cue_space(*p_)) ++p_;
+    return std::string(start, p_);
+}
+
+std::string cue_scanner::read_word_in_line() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    return read_word();
+}
+
+void cue_scanner::discard_line() {
+    while (p_ != end_ && *p_ != '\n') ++p_;
+    if (p_ != end_) ++p_;
+}
+
+std::string cue_scanner::read_quoted_value() {
+    skip_space();
+    if (p_ == end_) return {};
+    if (*p_++ != '"') return {};
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '"' && *p_ != '\n') ++p_;
+    if (p_ == end_) return {};
+    const char* stop = p_;
+    if (*p_ == '"') {
+        ++p_;
+    } else if (stop != start && stop[-1] == '\r') {
+        --stop;  // the CR of a CR LF line end
+    }
+    return std::string(start, stop);
+}
+
+std::string cue_scanner::read_remark_value() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    if (p_ != end_ && *p_ == '"') return read_quoted_value();
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '\n') ++p_;
+    const char* stop = p_;
+    while (stop != start && is_cue_space(stop[-1])) --stop;
+    return std::string(start, stop);
+}
+
+long long cue_scanner::read_digits() {
+    long long value = 0;
+    for (; p_ != end_ && is_digit(*p_); ++p_) {
+        if (value <= INT_MAX) value = value * 10 + (*p_ - '0');
+    }
+    return value;
+}
+
+int cue_scanner::read_track_number() {
+    skip_space();
+    if (p_ == end_) return 0;
+    if (!is_digit(*p_)) {
+        ++p_;
+        return 0;
+    }
+    const long long value = read_digits();
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+bool cue_scanner::read_integer(int& value) {
+    skip_space();
+    const char* start = p_;
+    bool negative = false;
+    if (p_ != end_ && (*p_ == '+' || *p_ == '-')) negative = *p_++ == '-';
+    if (p_ == end_ || !is_digit(*p_)) {
+        p_ = start;
+        return false;
+    }
+    const long long magnitude = read_digits();
+    const long long signed_value = negative ? -magnitude : magnitude;
+    if (signed_value > INT_MAX || signed_value < INT_MIN) return false;
+    value = static_cast<int>(signed_value);
+    return true;
+}
+
+int cue_scanner::read_cue_time() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    long long parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = read_digits();
+        if (i == 2 || p_ == end_ || *p_ != ':') break;
+        ++p_;
+    }
+    return cue_time_ms(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace cue

@@ -1,0 +1,501 @@
+#include "core/flac_reader.h"
+
+#include <algorithm>
+#include <bitset>
+#include <climits>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "core/cue_reader.h"
+#include "core/utf8.h"
+
+namespace cue {
+
+file_source::file_source(const std::string& path) {
+    file_.rdbuf()->pubsetbuf(nullptr, 0);
+    file_.open(path, std::ios::binary);
+    if (!file_.is_open()) return;
+    file_.seekg(0, std::ios::end);
+    const std::streamoff end = file_.tellg();
+    file_.seekg(0, std::ios::beg);
+    if (!file_ || end < 0) return;
+    size_ = static_cast<std::uint64_t>(end);
+    open_ = true;
+}
+
+bool file_source::read(char* out, std::size_t n) {
+    if (!open_) return false;
+    file_.read(out, static_cast<std::streamsize>(n));
+    const auto got = static_cast<std::uint64_t>(file_.gcount());
+    bytes_read_ += got;
+    return got == n;
+}
+
+bool file_source::skip(std::uint64_t n) {
+    if (!open_ || n > size_) return false;
+    return static_cast<bool>(file_.seekg(static_cast<std::streamoff>(n), std::ios::cur));
+}
+
+namespace {
+
+constexpr unsigned streaminfo_block = 0;
+constexpr unsigned vorbis_comment_block = 4;
+constexpr unsigned cuesheet_block = 5;
+constexpr std::uint64_t streaminfo_length = 34;
+constexpr std::uint64_t cuesheet_head_skipped = 395;  // catalog number, lead-in, flags
+constexpr unsigned max_tracks = 100;
+constexpr unsigned lead_out = 170;
+constexpr int max_track_number = 255;  // the CUESHEET holds numbers in one byte
+
+std::uint64_t big_endian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Reads inside one metadata block and never past its end: small fields come through a
+// buffer filled from the block alone, long runs are passed over by seeking.
+class block_reader {
+public:
+    block_reader(byte_source& source, std::uint32_t length)
+        : source_(source), unbuffered_(length) {}
+
+    std::uint64_t left() const { return unbuffered_ + (end_ - next_); }
+
+    bool read(char* out, std::size_t n) {
+        if (n > left()) return false;
+        const std::size_t buffered = std::min(n, end_ - next_);
+        std::memcpy(out, buffer_ + next_, buffered);
+        next_ += buffered;
+        out += buffered;
+        n -= buffered;
+        if (n == 0) return true;
+        if (n >= sizeof buffer_) {
+            unbuffered_ -= n;
+            return source_.read(out, n);
+        }
+        const auto chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer_, unbuffered_));
+        unbuffered_ -= chunk;
+        if (!source_.read(buffer_, chunk)) return false;
+        std::memcpy(out, buffer_, n);
+        next_ = n;
+        end_ = chunk;
+        return true;
+    }
+
+    bool read_byte(unsigned char& value) { return read(reinterpret_cast<char*>(&value), 1); }
+
+    bool read_le32(std::uint32_t& value) {
+        unsigned char bytes[4];
+        if (!read(reinterpret_cast<char*>(bytes), 4)) return false;
+        value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+        return true;
+    }
+
+    bool skip(std::uint64_t n) {
+        if (n > left()) return false;
+        const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - next_));
+        next_ += buffered;
+        n -= buffered;
+        if (n == 0) return true;
+        unbuffered_ -= n;
+        return source_.skip(n);
+    }
+
+    bool skip_rest() { return skip(left()); }
+
+private:
+    byte_source& source_;
+    std::uint64_t unbuffered_;  // bytes of the block not yet taken from the source
+    char buffer_[4096];
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
+
+// A track of the CUESHEET that counts, with the sample offsets of its numbered index
+// points. They become milliseconds only once the sample rate is known, which may be
+// after the CUESHEET block.
+struct raw_track {
+    int number;
+    std::vector<std::uint64_t> offsets;
+};
+
+struct stream_facts {
+    bool streaminfo = false;
+    std::uint32_t sample_rate = 0;
+    std::uint64_t total_samples = 0;
+    bool cuesheet = false;
+    std::vector<raw_track> tracks;  // in block order
+    // The first CUESHEET comment: a whole CUE sheet, as rippers keep it in the tags.
+    bool text_sheet_found = false;
+    std::string text_sheet;
+};
+
+bool read_streaminfo(block_reader& block, stream_facts& facts) {
+    unsigned char bytes[18];
+    if (block.left() < streaminfo_length || !block.read(reinterpret_cast<char*>(bytes), 18)) {
+        return false;
+    }
+    facts.streaminfo = true;
+    facts.sample_rate = static_cast<std::uint32_t>(big_endian(bytes + 10, 3) >> 4);
+    facts.total_samples = big_endian(bytes + 13, 5) & 0xFFFFFFFFFull;
+    return true;
+}
+
+std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    return a > most - b ? most : a + b;
+}
+
+bool read_cuesheet(block_reader& block, stream_facts& facts) {
+    unsigned char count = 0;
+    if (!block.skip(cuesheet_head_skipped) || !block.read_byte(count) || count > max_tracks) {
+        return false;
+    }
+    facts.cuesheet = true;
+    // A number that comes back later in the block is ignored: its first track stands.
+    std::bitset<max_track_number + 1> seen;
+    for (unsigned t = 0; t < count; ++t) {
+        unsigned char head[36];
+        if (!block.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+        const std::uint64_t offset = big_endian(head, 8);
+        const unsigned number = head[8];
+        const bool audio = (head[21] & 0x80) == 0;
+        const unsigned points = head[35];
+        const bool taken = number != 0 && number != lead_out && audio && !seen[number];
+        seen.set(number);
+        raw_track track{static_cast<int>(number), {}};
+        for (unsigned p = 0; p < points; ++p) {
+            unsigned char point[12];
+            if (!block.read(reinterpret_cast<char*>(point), sizeof point)) return false;
+            // Index 0, the pregap, is no position of the track.
+            if (taken && point[8] != 0) {
+                track.offsets.push_back(add_saturated(offset, big_endian(point, 8)));
+            }
+        }
+        if (!track.offsets.empty()) facts.tracks.push_back(std::move(track));
+    }
+    return true;
+}
+
+enum class key_kind { none, album, artist, performer, title, text_sheet };
+
+struct comment_key {
+    key_kind kind = key_kind::none;
+    int track = 0;
+};
+
+struct key_word {
+    const char* text;
+    std::size_t length;
+    bool numbered;   // followed by a track number
+    key_kind exact;  // what the word alone names
+};
+
+const key_word key_words[] = {
+    {"ARTIST", 6, true, key_kind::artist},
+    {"ALBUM", 5, false, key_kind::album},
+    {"TITLE", 5, true, key_kind::none},
+    {"SUBTITLE", 8, true, key_kind::none},
+    {"CUESHEET", 8, false, key_kind::text_sheet},
+};
+
+// Follows a comment's key byte by byte and tells which field of the sheet its value
+// fills, without keeping the key. No word is the beginning of another, so once one is
+// complete it is the only candidate.
+class key_scanner {
+public:
+    // False once the key can no longer name a field.
+    bool feed(char c) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const bool digit = c >= '0' && c <= '9';
+        switch (state_) {
+        case state::prefix:
+            for (unsigned w = 0; w < std::size(key_words); ++w) {
+                const key_word& word = key_words[w];
+                if ((candidates_ & (1u << w)) && word.text[length_] != upper) {
+                    candidates_ &= ~(1u << w);
+                } else if ((candidates_ & (1u << w)) && length_ + 1 == word.length) {
+                    word_ = &word;
+                    state_ = state::complete;
+                }
+            }
+            ++length_;
+            if (candidates_ == 0) state_ = state::none;
+            break;
+        case state::complete:
+            if (!word_->numbered) {
+                state_ = state::none;
+            } else if (digit) {
+                begin_number(c);
+            } else {
+                state_ = state::search;
+            }
+            break;
+        case state::search:
+            if (digit) begin_number(c);
+            break;
+        case state::number:
+            if (digit) {
+                track_ = std::min(track_ * 10 + (c - '0'), max_track_number + 1);
+            } else {
+                state_ = state::tail;
+            }
+            break;
+        case state::tail:
+        case state::none:
+            break;
+        }
+        return state_ != state::none;
+    }
+
+    comment_key result() const {
+        if (state_ == state::complete) return {word_->exact, 0};
+        if ((state_ == state::number || state_ == state::tail) && track_ <= max_track_number) {
+            return {word_->exact == key_kind::artist ? key_kind::performer : key_kind::title,
+                    track_};
+        }
+        return {};
+    }
+
+private:
+    enum class state { prefix, complete, search, number, tail, none };
+
+    void begin_number(char c) {
+        track_ = c - '0';
+        state_ = state::number;
+    }
+
+    state state_ = state::prefix;
+    unsigned candidates_ = (1u << std::size(key_words)) - 1;
+    std::size_t length_ = 0;
+    const key_word* word_ = nullptr;
+    int track_ = 0;
+};
+
+// The text a comment's value goes into; null when the value is not wanted.
+std::u16string* comment_target(sheet& s, const comment_key& key) {
+    switch (key.kind) {
+    case key_kind::album:
+        if (s.album_set) return nullptr;
+        s.album_set = true;
+        return &s.album;
+    case key_kind::artist:
+        if (s.artist_set) return nullptr;
+        s.artist_set = true;
+        return &s.artist;
+    case key_kind::performer:
+        return &track_entry(s, key.track).performer;
+    case key_kind::title:
+        return &track_entry(s, key.track).title;
+    case key_kind::text_sheet:
+    case key_kind::none:
+        break;
+    }
+    return nullptr;
+}
+
+// Reads the key up to the first "="; a value that no field wants is passed over.
+// Without a sheet only the text sheet is kept, for the list of tracks.
+bool read_comment(block_reader& block, std::uint32_t length, sheet* s, stream_facts& facts) {
+    key_scanner key;
+    bool equals = false;
+    while (length > 0 && !equals) {
+        char c = 0;
+        if (!block.read(&c, 1)) return false;
+        --length;
+        equals = c == '=';
+        if (!equals && !key.feed(c)) break;
+    }
+    const comment_key found = equals ? key.result() : comment_key{};
+    std::string* text = nullptr;
+    if (found.kind == key_kind::text_sheet && !facts.text_sheet_found) {
+        facts.text_sheet_found = true;
+        text = &facts.text_sheet;
+    }
+    std::u16string* target = s && found.kind != key_kind::text_sheet ? comment_target(*s, found)
+                                                                      : nullptr;
+    if (target == nullptr && text == nullptr) return block.skip(length);
+    std::string value(length, '\0');
+    if (!block.read(value.data(), value.size())) return false;
+    if (text) {
+        *text = std::move(value);
+    } else {
+        *target = utf8_to_utf16(value);
+    }
+    return true;
+}
+
+bool read_comments(block_reader& block, sheet* s, stream_facts& facts) {
+    std::uint32_t vendor = 0;
+    std::uint32_t count = 0;
+    if (!block.read_le32(vendor) || !block.skip(vendor) || !block.read_le32(count)) return false;
+    for (; count > 0; --count) {
+        std::uint32_t length = 0;
+        if (!block.read_le32(length) || length > block.left()) return false;
+        if (!read_comment(block, length, s, facts)) return false;
+    }
+    return true;
+}
+
+// Reads the metadata blocks up to the one flagged last. Comments go into `comments`
+// when it is given. Only the first STREAMINFO and the first CUESHEET count.
+bool read_metadata(byte_source& source, sheet* comments, stream_facts& facts) {
+    const std::uint64_t size = source.size();
+    char magic[4];
+    if (size < 4 || !source.read(magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) return false;
+    std::uint64_t position = 4;
+    for (bool last = false; !last;) {
+        unsigned char header[4];
+        if (size - position < 4 || !source.read(reinterpret_cast<char*>(header), 4)) {
+            return false;
+        }
+        position += 4;
+        last = (header[0] & 0x80) != 0;
+        const unsigned type = header[0] & 0x7F;
+        const auto length = static_cast<std::uint32_t>(big_endian(header + 1, 3));
+        if (length > size - position) return false;
+        block_reader block(source, length);
+        bool ok = true;
+        if (type == streaminfo_block && !facts.streaminfo) {
+            ok = read_streaminfo(block, facts);
+        } else if (type == cuesheet_block && !facts.cuesheet) {
+            ok = read_cuesheet(block, facts);
+        } else if (type == vorbis_comment_block) {
+            ok = read_comments(block, comments, facts);
+        }
+        if (!ok || !block.skip_rest()) return false;
+        position += length;
+    }
+    // Without a sample rate no track can be placed in time.
+    return facts.tracks.empty() || (facts.streaminfo && facts.sample_rate != 0);
+}
+
+// samples * 1000 / rate, truncated, without overflow; saturates at INT_MAX.
+int to_milliseconds(std::uint64_t samples, std::uint32_t rate) {
+    const std::uint64_t seconds = samples / rate;
+    if (seconds > INT_MAX / 1000) return INT_MAX;
+    const std::uint64_t ms = seconds * 1000 + samples % rate * 1000 / rate;
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+void place_tracks(const stream_facts& facts, sheet& s) {
+    std::vector<sheet::data*> by_start;
+    for (const raw_track& track : facts.tracks) {
+        sheet::data& entry = track_entry(s, track.number);
+        entry.number = static_cast<std::uint16_t>(track.number);
+        for (const std::uint64_t offset : track.offsets) {
+            entry.indexes.push_back({to_milliseconds(offset, facts.sample_rate)});
+        }
+        by_start.push_back(&entry);
+    }
+    std::stable_sort(by_start.begin(), by_start.end(),
+                     [](const sheet::data* a, const sheet::data* b) {
+                         return track_start(*a) < track_start(*b);
+                     });
+    for (std::size_t i = 0; i < by_start.size(); ++i) {
+        const int start = track_start(*by_start[i]);
+        if (i + 1 < by_start.size()) {
+            by_start[i]->length = track_start(*by_start[i + 1]) - start;
+        } else {
+            // An unknown total, or a track that starts past it, leaves the length open.
+            const int stream_end = to_milliseconds(facts.total_samples, facts.sample_rate);
+            by_start[i]->length = stream_end == 0 || start > stream_end ? -1 : stream_end - start;
+        }
+    }
+    for (auto entry = s.tracks.begin(); entry != s.tracks.end();) {
+        entry = entry->second.indexes.empty() ? s.tracks.erase(entry) : std::next(entry);
+    }
+}
+
+// The tracks of the CUESHEET comment, in the order the text gives them, the first of
+// each number; the FLAC file itself is the audio of every FILE line.
+std::vector<data> text_sheet_tracks(const stream_facts& facts) {
+    std::vector<data> tracks;
+    if (facts.text_sheet.empty()) return tracks;
+    const int stream_end = facts.streaminfo && facts.sample_rate != 0
+                               ? to_milliseconds(facts.total_samples, facts.sample_rate)
+                               : -1;
+    sheet_reader_hooks hooks;
+    hooks.check_audio_file = [](data&) { return true; };
+    hooks.audio_length = [stream_end](const std::string&) { return stream_end; };
+    hooks.store = [&tracks](const data& track) {
+        for (const data& kept : tracks) {
+            if (kept.number == track.number) return;
+        }
+        tracks.push_back(track);
+    };
+    read_sheet_text(facts.text_sheet, "x.flac", hooks);
+    return tracks;
+}
+
+// Without a CUESHEET block, a text sheet in the tags places the tracks; numbered tags
+// read before it keep their titles.
+void place_text_sheet(const stream_facts& facts, const std::vector<data>& tracks, sheet& s) {
+    if (facts.cuesheet) return;
+    for (const data& track : tracks) {
+        if (track.number <= 0 || track.number > max_track_number) continue;
+        sheet::data& entry = track_entry(s, track.number);
+        entry.number = static_cast<std::uint16_t>(track.number);
+        entry.indexes.push_back({track.start});
+        entry.length = track.length < 0 ? -1 : track.length;
+    }
+}
+
+// What the CUESHEET block and the numbered tags leave unnamed, the text sheet names.
+void name_from_text_sheet(const std::vector<data>& tracks, sheet& s) {
+    if (tracks.empty()) return;
+    for (const data& track : tracks) {
+        const auto entry = s.tracks.find(track.number);
+        if (entry == s.tracks.end()) continue;
+        if (entry->second.title.empty()) entry->second.title = utf8_to_utf16(track.title);
+        if (entry->second.performer.empty()) {
+            entry->second.performer = utf8_to_utf16(track.performer);
+        }
+    }
+    if (s.album.empty()) s.album = utf8_to_utf16(tracks.front().album);
+    if (s.artist.empty()) s.artist = utf8_to_utf16(tracks.front().album_performer);
+}
+
+}  // namespace
+
+bool read_flac_sheet(sheet& s, byte_source& source) {
+    sheet filled = s;
+    stream_facts facts;
+    if (!read_metadata(source, &filled, facts)) return false;
+    const std::vector<data> text_tracks = text_sheet_tracks(facts);
+    place_text_sheet(facts, text_tracks, filled);
+    place_tracks(facts, filled);
+    name_from_text_sheet(text_tracks, filled);
+    s = std::move(filled);
+    return true;
+}
+
+bool read_flac_sheet(sheet& s, const std::string& path) {
+    file_source source(path);
+    return read_flac_sheet(s, source);
+}
+
+bool list_flac_tracks(byte_source& source, std::vector<int>& numbers) {
+    stream_facts facts;
+    if (!read_metadata(source, nullptr, facts)) return false;
+    for (const raw_track& track : facts.tracks) numbers.push_back(track.number);
+    if (!facts.cuesheet) {
+        for (const data& track : text_sheet_tracks(facts)) {
+            if (track.number > 0 && track.number <= max_track_number) {
+                numbers.push_back(track.number);
+            }
+        }
+    }
+    return true;
+}
+
+bool list_flac_tracks(const std::string& path, std::vector<int>& numbers) {
+    file_source source(path);
+    return list_flac_tracks(source, numbers);
+}
+
+}  // namespace cue

@@ -1,0 +1,60 @@
+#include "core/text_encoding.h"
+
+namespace cue {
+
+namespace {
+
+// Valid UTF-8 in the strict sense: no overlong forms, no surrogates, nothing past U+10FFFF.
+// multi_byte tells whether any sequence was longer than one byte.
+bool is_valid_utf8(const std::string& text, std::size_t from, bool& multi_byte) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
+    const auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
+    multi_byte = false;
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        }
+        multi_byte = true;
+        p += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+sheet_encoding detect_sheet_encoding(const std::string& text) {
+    sheet_encoding encoding;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        encoding.utf8 = true;
+        encoding.byte_order_mark = true;
+        return encoding;
+    }
+    bool multi_byte = false;
+    encoding.utf8 = is_valid_utf8(text, 0, multi_byte) && multi_byte;
+    return encoding;
+}
+
+}  // namespace cue

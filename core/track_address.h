@@ -1,0 +1,28 @@
+// Track addresses: a sheet path, a comma and a track number (C:\Music\Album.cue,3).
+// The sheet path alone is a whole-sheet address.
+#pragma once
+
+#include <string>
+
+namespace cue {
+
+constexpr int whole_sheet = -1;
+
+// The input module's IsOurFile, and the test the file-function hooks make before they
+// touch a name. Sheet paths end in ".cue", or in ".flac" when flac_sheets is true (the
+// option unpack_flac_files).
+bool is_track_address(const char* name, bool flac_sheets);
+bool is_track_address(const wchar_t* name, bool flac_sheets);
+
+std::string make_track_address(const std::string& sheet_path, int number);
+
+struct split_address {
+    std::string sheet_path;
+    int number;  // whole_sheet when the name carries no usable number
+};
+
+// Never fails: the number after the last comma is converted as strtol converts it,
+// clamped to 32 bits; 0 or no comma make the whole name a whole-sheet address.
+split_address split_track_address(const std::string& name);
+
+}  // namespace cue

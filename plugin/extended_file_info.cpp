@@ -1,0 +1,108 @@
+// Single metadata values of track addresses, asked for by the player and its media
+// library through the exported winampGetExtendedFileInfo.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/flac_reader.h"
+#include "core/sheet.h"
+#include "core/sheet_names.h"
+#include "core/track_address.h"
+#include "platform/delegate_modules.h"
+#include "platform/text_conversion.h"
+#include "platform/winamp_sdk.h"
+#include "plugin/sheet_cache.h"
+
+namespace cue {
+
+namespace {
+
+bool same_key(const char* key, const char* name) {
+    for (; *key && *name; ++key, ++name) {
+        char c = *key;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != *name) return false;
+    }
+    return *key == *name;
+}
+
+bool track_of(const split_address& address, data& record) {
+    if (!is_flac_sheet_path(address.sheet_path)) return find_track(address.sheet_path, record);
+    cue::sheet embedded;
+    if (!read_flac_sheet(embedded, address.sheet_path)) return false;
+    const cue::sheet::data& entry = track_entry(embedded, record.number);
+    record.title = to_narrow(track_title(entry));
+    record.performer = to_narrow(track_performer(embedded, entry));
+    record.length = track_length(entry);
+    record.album = to_narrow(sheet_album(embedded));
+    return true;
+}
+
+// The year of a REM DATE, which rippers write as 1991, "1991", 2010/04/05 or 07.08.2010:
+// its first run of four digits, or the text as it stands when there is none.
+std::string year_of(const std::string& date) {
+    for (std::size_t i = 0; i + 4 <= date.size(); ++i) {
+        const bool four = std::all_of(date.begin() + static_cast<std::ptrdiff_t>(i),
+                                      date.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+        const bool more = i + 4 < date.size() && date[i + 4] >= '0' && date[i + 4] <= '9';
+        const bool after_digit = i > 0 && date[i - 1] >= '0' && date[i - 1] <= '9';
+        if (four && !more && !after_digit) return date.substr(i, 4);
+    }
+    return date;
+}
+
+bool value_of(const char* key, const data& record, bool whole, std::string& value) {
+    if (same_key(key, "title")) {
+        value = whole ? record.album : record.title;
+    } else if (same_key(key, "album")) {
+        value = record.album;
+    } else if (same_key(key, "artist")) {
+        value = record.performer;
+    } else if (same_key(key, "length")) {
+        value = std::to_string(whole ? audio_length(record.directory + record.file_name)
+                                     : record.length);
+    } else if (same_key(key, "track")) {
+        value = std::to_string(record.number);
+    } else if (same_key(key, "type")) {
+        value = "0";
+    } else if (same_key(key, "genre")) {
+        value = record.genre;
+    } else if (same_key(key, "comment")) {
+        value = record.comment;
+    } else if (same_key(key, "year")) {
+        value = year_of(record.date);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+}  // namespace cue
+
+// Answers 1 when the value was written into ret, cut to fit retlen bytes with its NUL.
+// The player's load-time probe (an empty name, key "type") names no sheet and gets 0.
+extern "C" __declspec(dllexport) int winampGetExtendedFileInfo(const char* filename,
+                                                               const char* metadata, char* ret,
+                                                               int retlen) {
+    using namespace cue;
+    if (!filename || !metadata || !ret || retlen <= 0) return 0;
+    const split_address address = split_track_address(filename);
+    const bool whole = address.number == whole_sheet;
+    data record;
+    record.number = whole ? 1 : address.number;
+    if (!track_of(address, record)) return 0;
+    std::string value;
+    // A sheet without REM GENRE, DATE or COMMENT leaves those keys unanswered.
+    if (!value_of(metadata, record, whole, value) ||
+        (value.empty() && (same_key(metadata, "genre") || same_key(metadata, "comment") ||
+                           same_key(metadata, "year")))) {
+        return 0;
+    }
+    const std::size_t length = std::min(value.size(), static_cast<std::size_t>(retlen) - 1);
+    std::memcpy(ret, value.data(), length);
+    ret[length] = '\0';
+    return 1;
+}

@@ -1,0 +1,46 @@
+#include "plugin/general_purpose_plugin.h"
+
+#include "plugin/hook_installers.h"
+#include "plugin/options.h"
+#include "plugin/playlist_windows.h"
+#include "plugin/plugin_shell.h"
+#include "plugin/settings.h"
+
+namespace cue {
+
+namespace {
+
+// Relies on the settings path that the input module's Init derived in this library.
+// What is installed here stays for the life of the process.
+int WA_CDECL init() {
+    load_settings();
+    HWND main = general_purpose_plugin().hwndParent;
+    if (media_library) install_file_hooks();
+    if (play_list_features) {
+        install_open_dialog_hook();
+        subclass_main_window(main, IsWindowUnicode(main) != FALSE);
+        subclass_playlist_window(main);
+    } else if (unpack_cues_in_media_library) {
+        subclass_main_window(main, false);
+    }
+    return 0;
+}
+
+void WA_CDECL config() { configure(general_purpose_plugin().hwndParent); }
+
+// The hooks and the subclassed windows stay in place until the process ends.
+void WA_CDECL quit() {}
+
+winampGeneralPurposePlugin record = {
+    GPPHDR_VERSION, const_cast<char*>(plugin_description), init, config, quit, nullptr, nullptr,
+};
+
+}  // namespace
+
+winampGeneralPurposePlugin& general_purpose_plugin() { return record; }
+
+}  // namespace cue
+
+extern "C" __declspec(dllexport) winampGeneralPurposePlugin* winampGetGeneralPurposePlugin() {
+    return &cue::general_purpose_plugin();
+}

@@ -1,0 +1,91 @@
+#include "plugin/missing_audio.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/delegate_modules.h"
+#include "platform/text_conversion.h"
+#include "plugin/options.h"
+
+namespace cue {
+
+namespace {
+
+std::string ascii_upper_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// The order of NTFS listings for ASCII names, whatever the file system: letters compared
+// in upper case, then names that differ only in case by their bytes. It depends on the
+// names alone, so the same folder gives the same answer everywhere.
+bool comes_first(const std::string& a, const std::string& b) {
+    const std::string folded_a = ascii_upper_case(a);
+    const std::string folded_b = ascii_upper_case(b);
+    return folded_a != folded_b ? folded_a < folded_b : a < b;
+}
+
+// Files, not folders, whose names match the pattern.
+std::vector<std::string> matching_files(const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), comes_first);
+    return names;
+}
+
+}  // namespace
+
+bool check_audio_file(data& record) {
+    const std::string path = record.directory + record.file_name;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    return resolve_dead_files && find_moved_audio_file(record);
+}
+
+namespace {
+
+// The first file named stem.* in the folder that a delegate module plays.
+bool find_playable(const std::string& directory, const std::string& stem, data& record) {
+    // Wildcards would turn the stem into a pattern that matches other names.
+    if (stem.find_first_of("*?") != std::string::npos) return false;
+    for (const std::string& name : matching_files(directory + stem + ".*")) {
+        const std::size_t name_dot = name.rfind('.');
+        if (name_dot == std::string::npos) continue;
+        if (modules::instance().find(upper_case(name.substr(name_dot + 1)))) {
+            record.directory = directory;
+            record.file_name = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool find_moved_audio_file(data& record) {
+    const std::size_t dot = record.file_name.rfind('.');
+    if (dot == std::string::npos) return false;
+    return find_playable(record.directory, record.file_name.substr(0, dot), record);
+}
+
+bool find_sheet_named_audio(data& record, const std::string& sheet_path) {
+    if (!resolve_dead_files) return false;
+    const std::size_t slash = sheet_path.rfind('\\');
+    const std::string directory = sheet_path.substr(0, slash + 1);
+    const std::string sheet_name = sheet_path.substr(slash + 1);
+    const std::size_t dot = sheet_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    return find_playable(directory, sheet_name.substr(0, dot), record);
+}
+
+}  // namespace cue

@@ -1,0 +1,154 @@
+#include "plugin/playlist_windows.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/flac_reader.h"
+#include "core/sheet_names.h"
+#include "platform/winamp_sdk.h"
+#include "plugin/host_windows.h"
+#include "plugin/media_library.h"
+#include "plugin/options.h"
+#include "plugin/playlist_entries.h"
+
+namespace cue {
+
+namespace {
+
+WNDPROC previous_main_proc = nullptr;
+WNDPROC previous_playlist_proc = nullptr;
+
+constexpr UINT dropped_name_size = 8096;
+
+WNDPROC subclass(HWND window, WNDPROC procedure, bool wide) {
+    const LONG value = reinterpret_cast<LONG>(procedure);
+    return reinterpret_cast<WNDPROC>(wide ? SetWindowLongW(window, GWL_WNDPROC, value)
+                                          : SetWindowLongA(window, GWL_WNDPROC, value));
+}
+
+// The data of WM_COPYDATA need not hold its NUL: the name ends at cbData at the latest.
+std::string copied_name(const COPYDATASTRUCT& copy) {
+    const char* text = static_cast<const char*>(copy.lpData);
+    return std::string(text, strnlen(text, copy.cbData));
+}
+
+void append_playlist_entry(const std::string& name) {
+    COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(IPC_PLAYFILE),
+                           static_cast<DWORD>(name.size() + 1), const_cast<char*>(name.c_str())};
+    SendMessageA(main_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+void observe_library_request(WPARAM wparam, LPARAM lparam) {
+    switch (lparam) {
+        case IPC_GET_EXTENDED_FILE_INFO:
+            if (wparam) {
+                note_library_file(
+                    reinterpret_cast<const extendedFileInfoStruct*>(wparam)->filename);
+            }
+            break;
+        case IPC_GET_EXTENDED_FILE_INFOW:
+            if (wparam > 1000) {
+                note_library_file_wide(
+                    reinterpret_cast<const extendedFileInfoStructW*>(wparam)->filename);
+            }
+            break;
+        case IPC_LIBRARY_ITEM_COUNT:
+            library_refresh(wparam);
+            break;
+        default:
+            break;
+    }
+}
+
+// All names of one drop share the position, so they arrive in the order of the drop.
+void add_dropped_files(HWND playlist, HDROP drop, POINT point) {
+    int position = static_cast<int>(SendMessageA(playlist, WM_WA_IPC, IPC_PE_GETIDXFROMPOINT,
+                                                 reinterpret_cast<LPARAM>(&point)));
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<char> buffer(dropped_name_size);
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileA(drop, i, buffer.data(), dropped_name_size);
+        if (length >= dropped_name_size) length = dropped_name_size - 1;
+        const std::string name(buffer.data(), length);
+        if (expand_if_sheet(name, position)) continue;
+        // A drop point on no entry (-1) appends the whole drop, sheets and files alike.
+        if (position == -1) {
+            append_playlist_entry(name);
+        } else {
+            insert_playlist_entry(name, position);
+        }
+    }
+    DragFinish(drop);
+}
+
+}  // namespace
+
+bool expand_if_sheet(const std::string& name, int& position) {
+    if (ends_in_cue(name)) {
+        expand_sheet(name, position);
+        return true;  // a sheet without tracks adds nothing at all
+    }
+    if (!unpack_flac_files || !ends_in_flac(name)) return false;
+    std::vector<int> numbers;
+    list_flac_tracks(name, numbers);
+    if (numbers.empty()) return false;
+    add_playlist_tracks(name, numbers, position);
+    return true;
+}
+
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+        int position = -1;
+        if (copy && copy->dwData == static_cast<ULONG_PTR>(IPC_PLAYFILE) && copy->lpData &&
+            expand_if_sheet(copied_name(*copy), position)) {
+            return 0;
+        }
+    } else if (message == WM_WA_IPC) {
+        if (unpack_cues_in_media_library) observe_library_request(wparam, lparam);
+        const auto* entry = reinterpret_cast<const enqueueFileWithMetaStruct*>(wparam);
+        int position = -1;
+        if (lparam == IPC_PLAYFILE && entry && entry->filename &&
+            expand_if_sheet(entry->filename, position)) {
+            return 0;
+        }
+    }
+    return CallWindowProcA(previous_main_proc, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK playlist_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+        if (copy && copy->dwData == IPC_PE_INSERTFILENAME && copy->lpData &&
+            copy->cbData >= sizeof(fileinfo)) {
+            const auto* entry = static_cast<const fileinfo*>(copy->lpData);
+            // The sender's record is read-only: the tracks advance a copy of its index.
+            int position = entry->index;
+            const std::string name(entry->file, strnlen(entry->file, sizeof entry->file));
+            if (expand_if_sheet(name, position)) return 0;
+        }
+    } else if (message == WM_DROPFILES) {
+        HDROP drop = reinterpret_cast<HDROP>(wparam);
+        POINT point = {};
+        if (DragQueryPoint(drop, &point)) {  // in the client area
+            add_dropped_files(window, drop, point);
+            return 0;
+        }
+    }
+    return CallWindowProcA(previous_playlist_proc, window, message, wparam, lparam);
+}
+
+void subclass_main_window(HWND main, bool wide) {
+    previous_main_proc = subclass(main, main_window_proc, wide);
+}
+
+void subclass_playlist_window(HWND main) {
+    HWND playlist =
+        reinterpret_cast<HWND>(SendMessageA(main, WM_WA_IPC, IPC_GETWND_PE, IPC_GETWND));
+    previous_playlist_proc =
+        subclass(playlist, playlist_window_proc, IsWindowUnicode(main) != FALSE);
+}
+
+}  // namespace cue

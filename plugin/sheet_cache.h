@@ -1,0 +1,30 @@
+// The tracks of recently read CUE sheets, keyed by the sheet path exactly as given and by
+// track number. A sheet is read only when it is not held; at most 20 are held, the one
+// entered first leaving first. Safe to call from several threads at once.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/track_record.h"
+
+namespace cue {
+
+constexpr std::size_t sheet_cache_limit = 20;
+
+// record.number names the wanted track; on success every field of record is the
+// stored track's, on failure record is untouched.
+bool find_track(const std::string& sheet_path, data& record);
+
+// Every track of a sheet that has a track 1, ordered by number.
+std::optional<std::map<int, data>> sheet_tracks(const std::string& sheet_path);
+
+// The numbers of the sheet's TRACK lines, read from the file itself (not the cache).
+std::vector<int> list_sheet_tracks(const std::string& sheet_path);
+
+// Drops the sheet's tracks, so that the next look-up reads the sheet file again.
+void forget_sheet(const std::string& sheet_path);
+
+}  // namespace cue

@@ -1,0 +1,103 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/delegate_modules.h"
+#include "ui/preference_pages.h"
+
+namespace cue {
+
+namespace {
+
+enum control : int {
+    extension_list = 101,
+    module_list = 102,
+};
+
+// "description [FILE.DLL]", and " (unicode)" for a module that takes wide names.
+std::string module_entry(const module& candidate) {
+    std::string text = candidate.description() + " [" + candidate.file_name() + "]";
+    if (candidate.is_unicode()) text += " (unicode)";
+    return text;
+}
+
+// The text of the selected entry; false when none is selected.
+bool selected_text(HWND list, std::string& text) {
+    const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (index == LB_ERR) return false;
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR) return false;
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(buffer.data()));
+    text = buffer.data();
+    return true;
+}
+
+void add_entry(HWND list, const std::string& text, module* candidate) {
+    const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(candidate));
+}
+
+void show_extensions(HWND page) {
+    std::set<std::string> extensions;
+    modules::instance().list_extensions(extensions);
+    HWND list = GetDlgItem(page, extension_list);
+    for (const std::string& extension : extensions) {
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(extension.c_str()));
+    }
+    if (!extensions.empty()) SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(extension_list, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+void show_modules_of_selected_extension(HWND page) {
+    std::string extension;
+    if (!selected_text(GetDlgItem(page, extension_list), extension)) return;
+    HWND list = GetDlgItem(page, module_list);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    SendMessageA(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("None"));
+    std::set<module*> candidates;
+    modules::instance().list_candidates(extension, candidates);
+    const module* chosen = modules::instance().chosen_module(extension);
+    if (!chosen) SendMessageA(list, LB_SETCURSEL, 0, 0);
+    for (module* candidate : candidates) {
+        add_entry(list, module_entry(*candidate), candidate);
+        if (candidate == chosen) {
+            const LRESULT last = SendMessageA(list, LB_GETCOUNT, 0, 0) - 1;
+            SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(last), 0);
+        }
+    }
+}
+
+void choose_selected_module(HWND page) {
+    std::string extension;
+    if (!selected_text(GetDlgItem(page, extension_list), extension)) return;
+    HWND list = GetDlgItem(page, module_list);
+    const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (index == LB_ERR) return;
+    auto* choice = reinterpret_cast<module*>(
+        SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    modules::instance().choose_module(extension, choice);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK file_types_page_proc(HWND page, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            show_extensions(page);
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wparam) == LBN_SELCHANGE) {
+                if (LOWORD(wparam) == extension_list) show_modules_of_selected_extension(page);
+                if (LOWORD(wparam) == module_list) choose_selected_module(page);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace cue

@@ -1,0 +1,171 @@
+#include "ui/info_dialog.h"
+
+#include <string>
+
+#include "core/flac_reader.h"
+#include "core/sheet.h"
+#include "core/sheet_names.h"
+#include "core/track_address.h"
+#include "core/track_lines.h"
+#include "platform/text_conversion.h"
+#include "platform/window_text.h"
+#include "plugin/plugin_shell.h"
+#include "plugin/sheet_cache.h"
+#include "plugin/sheet_writer.h"
+
+namespace cue {
+
+namespace {
+
+constexpr int info_dialog_resource = 1;
+
+enum control : int {
+    title_edit = 101,
+    performer_edit = 103,
+    track_list_box = 105,
+    album_edit = 106,
+    length_edit = 109,
+    position_edit = 111,
+    sheet_edit = 112,
+    save_button = 114,
+    number_edit = 117,
+    audio_edit = 120,
+};
+
+// Captions are set with the ANSI functions, so they are converted from UTF-16 when shown.
+const wchar_t cue_caption[] = L"Информация CUE файла";
+const wchar_t flac_caption[] = L"Информация FLAC файла";
+
+void set_caption(HWND dialog, const wchar_t* caption) {
+    SetWindowTextA(dialog, to_narrow(std::wstring(caption)).c_str());
+}
+
+void set_text(HWND dialog, int id, const std::string& text) {
+    SetDlgItemTextA(dialog, id, text.c_str());
+}
+
+// The list scrolls sideways as far as its widest line reaches.
+void fill_track_list(HWND dialog, const std::vector<std::string>& lines) {
+    HWND list = GetDlgItem(dialog, track_list_box);
+    HDC context = GetDC(list);
+    LONG widest = 0;
+    for (const std::string& line : lines) {
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        SIZE extent = {};
+        GetTextExtentPoint32A(context, line.c_str(), static_cast<int>(line.size()), &extent);
+        if (extent.cx > widest) widest = extent.cx;
+    }
+    const int extent = MulDiv(widest, 72, GetDeviceCaps(context, LOGPIXELSX));
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    ReleaseDC(list, context);
+}
+
+// False when the sheet has no tracks: only its path and the number are shown.
+bool show_cue_sheet(HWND dialog, const std::string& sheet_path, int n) {
+    set_caption(dialog, cue_caption);
+    const auto tracks = sheet_tracks(sheet_path);
+    if (!tracks || tracks->empty()) return false;
+    set_text(dialog, album_edit, tracks->begin()->second.album);
+    const auto chosen = tracks->find(n);
+    if (chosen != tracks->end()) {
+        set_text(dialog, title_edit, chosen->second.title);
+        set_text(dialog, performer_edit, chosen->second.performer);
+        set_text(dialog, position_edit, format_mm_ss(chosen->second.start));
+        set_text(dialog, length_edit, format_mm_ss(chosen->second.length));
+    }
+    const track_list list = list_tracks(*tracks);
+    fill_track_list(dialog, list.lines);
+    set_text(dialog, audio_edit, list.audio_file);
+    SendDlgItemMessageA(dialog, title_edit, EM_SETMODIFY, FALSE, 0);
+    SendDlgItemMessageA(dialog, performer_edit, EM_SETMODIFY, FALSE, 0);
+    return true;
+}
+
+// False when the FLAC file's sheet cannot be read.
+bool show_flac_sheet(HWND dialog, const std::string& sheet_path, int n) {
+    sheet flac;
+    if (!read_flac_sheet(flac, sheet_path)) return false;
+    set_text(dialog, audio_edit, sheet_path);
+    SendDlgItemMessageA(dialog, title_edit, EM_SETREADONLY, TRUE, 0);
+    SendDlgItemMessageA(dialog, performer_edit, EM_SETREADONLY, TRUE, 0);
+    EnableWindow(GetDlgItem(dialog, save_button), FALSE);
+    const sheet::data& entry = track_entry(flac, n);
+    set_text(dialog, position_edit, format_mm_ss(track_start(entry)));
+    set_text(dialog, length_edit, format_mm_ss(track_length(entry)));
+    set_text(dialog, album_edit, to_narrow(sheet_album(flac)));
+    set_text(dialog, performer_edit, to_narrow(track_performer(flac, entry)));
+    set_text(dialog, title_edit, to_narrow(track_title(entry)));
+    return true;
+}
+
+void centre_in_work_area(HWND dialog) {
+    RECT work = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT frame = {};
+    GetWindowRect(dialog, &frame);
+    const int x = work.left + (work.right - work.left) / 2 - (frame.right - frame.left) / 2;
+    const int y = work.top + (work.bottom - work.top) / 2 - (frame.bottom - frame.top) / 2;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+INT_PTR on_init(HWND dialog, const char* name) {
+    set_text(dialog, sheet_edit, name);
+    set_caption(dialog, flac_caption);
+    const split_address address = split_track_address(name);
+    set_text(dialog, sheet_edit, address.sheet_path);
+    SetDlgItemInt(dialog, number_edit, static_cast<UINT>(address.number), TRUE);
+    const bool shown = is_flac_sheet_path(address.sheet_path)
+                           ? show_flac_sheet(dialog, address.sheet_path, address.number)
+                           : show_cue_sheet(dialog, address.sheet_path, address.number);
+    if (!shown) return 0;
+    centre_in_work_area(dialog);
+    return 1;
+}
+
+bool is_modified(HWND dialog, int id) {
+    return SendDlgItemMessageA(dialog, id, EM_GETMODIFY, 0, 0) != 0;
+}
+
+INT_PTR on_save(HWND dialog) {
+    if (!is_modified(dialog, title_edit) && !is_modified(dialog, performer_edit)) return 0;
+    const std::string sheet_path = window_text(GetDlgItem(dialog, sheet_edit));
+    const std::string title = window_text(GetDlgItem(dialog, title_edit));
+    const std::string performer = window_text(GetDlgItem(dialog, performer_edit));
+    const UINT number = GetDlgItemInt(dialog, number_edit, nullptr, FALSE);
+    if (!update_sheet_track(sheet_path, title, performer, static_cast<int>(number))) return 0;
+    EndDialog(dialog, 0);
+    return 1;
+}
+
+}  // namespace
+
+int WA_CDECL info_box(const char* file, HWND parent) {
+    if (!file) return 0;
+    DialogBoxParamA(input_module().hDllInstance, MAKEINTRESOURCEA(info_dialog_resource), parent,
+                    info_dialog_proc, reinterpret_cast<LPARAM>(file));
+    return 0;
+}
+
+INT_PTR CALLBACK info_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return on_init(dialog, reinterpret_cast<const char*>(lparam));
+        case WM_COMMAND:
+            switch (LOWORD(wparam)) {
+                case save_button:
+                    return on_save(dialog);
+                case IDOK:
+                    EndDialog(dialog, 0);
+                    return 1;
+                default:
+                    return 0;
+            }
+        case WM_CLOSE:
+            EndDialog(dialog, 0);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace cue
