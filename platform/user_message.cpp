@@ -17,10 +17,7 @@ std::wstring filled(const wchar_t* text, std::size_t length,
     result.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
         const wchar_t next = i + 1 < length ? text[i + 1] : L'\0';
-        if (text[i] == L'%' && next == L'%') {
-            result += L'%';
-            ++i;
-        } else if (text[i] == L'%' && next >= L'1' && next <= L'9') {
+        if (text[i] == L'%' && next >= L'1' && next <= L'9') {
             const std::size_t field = static_cast<std::size_t>(next - L'1');
             if (field < fields.size()) result += fields[field];
             ++i;
