@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/guarded.h"
 #include "plugin/output_module.h"
 #include "plugin/playback_state.h"
 #include "plugin/plugin_shell.h"
@@ -47,10 +48,11 @@ void wire_delegate() {
     delegate->VSASetInfo = own.VSASetInfo;
     delegate->dsp_isactive = own.dsp_isactive;
     delegate->dsp_dosamples = own.dsp_dosamples;
-    delegate->SAAddPCMData = sa_add_pcm_data;
-    delegate->SAAdd = sa_add;
-    delegate->VSAAddPCMData = vsa_add_pcm_data;
-    delegate->VSAAdd = vsa_add;
+    // Called on the delegate's decoding thread; a failure drops the one block.
+    delegate->SAAddPCMData = guarded<&sa_add_pcm_data>;
+    delegate->SAAdd = guarded<&sa_add, 0>;
+    delegate->VSAAddPCMData = guarded<&vsa_add_pcm_data>;
+    delegate->VSAAdd = guarded<&vsa_add, 0>;
 }
 
 void unwire_delegate() {

@@ -9,6 +9,7 @@
 #include "core/sheet_names.h"
 #include "core/track_address.h"
 #include "platform/delegate_modules.h"
+#include "platform/guarded.h"
 #include "platform/text_conversion.h"
 #include "platform/winamp_sdk.h"
 #include "plugin/sheet_cache.h"
@@ -78,16 +79,9 @@ bool value_of(const char* key, const data& record, bool whole, std::string& valu
     return true;
 }
 
-}  // namespace
-
-}  // namespace cue
-
 // Answers 1 when the value was written into ret, cut to fit retlen bytes with its NUL.
 // The player's load-time probe (an empty name, key "type") names no sheet and gets 0.
-extern "C" __declspec(dllexport) int winampGetExtendedFileInfo(const char* filename,
-                                                               const char* metadata, char* ret,
-                                                               int retlen) {
-    using namespace cue;
+int extended_file_info(const char* filename, const char* metadata, char* ret, int retlen) {
     if (!filename || !metadata || !ret || retlen <= 0) return 0;
     const split_address address = split_track_address(filename);
     const bool whole = address.number == whole_sheet;
@@ -105,4 +99,15 @@ extern "C" __declspec(dllexport) int winampGetExtendedFileInfo(const char* filen
     std::memcpy(ret, value.data(), length);
     ret[length] = '\0';
     return 1;
+}
+
+}  // namespace
+
+}  // namespace cue
+
+// A failure answers 0: no value.
+extern "C" __declspec(dllexport) int winampGetExtendedFileInfo(const char* filename,
+                                                               const char* metadata, char* ret,
+                                                               int retlen) {
+    return cue::guarded<&cue::extended_file_info, 0>(filename, metadata, ret, retlen);
 }

@@ -1,9 +1,9 @@
 #include "plugin/file_redirection.h"
 
-#include <new>
 #include <string>
 
 #include "core/track_address.h"
+#include "platform/trace.h"
 #include "platform/trampoline_areas.h"
 #include "plugin/options.h"
 
@@ -29,7 +29,8 @@ Result with_sheet_path(const Char* name, Result failure, Call real) {
         const std::basic_string<Char> sheet_path(name, comma - 1);
         result = real(sheet_path.c_str());
         error = GetLastError();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        trace_failure("a redirected file function");
         result = failure;
         error = ERROR_NOT_ENOUGH_MEMORY;
     }

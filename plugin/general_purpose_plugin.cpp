@@ -1,5 +1,6 @@
 #include "plugin/general_purpose_plugin.h"
 
+#include "platform/guarded.h"
 #include "plugin/hook_installers.h"
 #include "plugin/options.h"
 #include "plugin/playlist_windows.h"
@@ -31,8 +32,11 @@ void WA_CDECL config() { configure(general_purpose_plugin().hwndParent); }
 // The hooks and the subclassed windows stay in place until the process ends.
 void WA_CDECL quit() {}
 
+// A failed init still answers success (0): hooks or subclassed windows that were already
+// in place lead into this library, which the player unloads after a failure.
 winampGeneralPurposePlugin record = {
-    GPPHDR_VERSION, const_cast<char*>(plugin_description), init, config, quit, nullptr, nullptr,
+    GPPHDR_VERSION, const_cast<char*>(plugin_description), guarded<&init, 0>, guarded<&config>,
+    guarded<&quit>, nullptr, nullptr,
 };
 
 }  // namespace
@@ -42,5 +46,7 @@ winampGeneralPurposePlugin& general_purpose_plugin() { return record; }
 }  // namespace cue
 
 extern "C" __declspec(dllexport) winampGeneralPurposePlugin* winampGetGeneralPurposePlugin() {
-    return &cue::general_purpose_plugin();
+    return cue::guarded_call("winampGetGeneralPurposePlugin",
+                             static_cast<winampGeneralPurposePlugin*>(nullptr),
+                             [] { return &cue::general_purpose_plugin(); });
 }

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "platform/hook_function.h"
+#include "platform/user_message.h"
 #include "plugin/file_redirection.h"
+#include "plugin/message_ids.h"
 #include "plugin/open_dialog_expansion.h"
 
 namespace cue {
@@ -19,9 +19,9 @@ void* code_of(Function function) {
 
 void install(const char* module, const char* export_name, void* replacement,
              void* trampoline) {
-    if (hook_function(module, export_name, replacement, trampoline)) return;
-    const std::string message = std::string("Failed to hook ") + export_name;
-    MessageBoxA(nullptr, message.c_str(), "Quorvel", MB_OK);
+    if (!hook_function(module, export_name, replacement, trampoline)) {
+        show_message(nullptr, IDS_HOOK_FAILED, MB_OK, {export_name});
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/sheet_names.h"
 #include "core/track_address.h"
+#include "platform/guarded.h"
 #include "platform/text_conversion.h"
 #include "plugin/general_purpose_plugin.h"
 #include "plugin/host_windows.h"
@@ -193,6 +194,6 @@ void to_item_record(store_record& record, itemRecord& item) {
 
 // The media library hands over its window; it is preferred to the search by title.
 extern "C" __declspec(dllexport) HWND _setMediaLibraryWindow(HWND window) {
-    cue::set_library_window(window);
+    cue::guarded_call("_setMediaLibraryWindow", [window] { cue::set_library_window(window); });
     return window;
 }

@@ -1,8 +1,7 @@
 #include "plugin/open_dialog_expansion.h"
 
-#include <exception>
-
 #include "core/selected_sheets.h"
+#include "platform/trace.h"
 #include "platform/trampoline_areas.h"
 #include "plugin/sheet_cache.h"
 
@@ -18,8 +17,9 @@ BOOL WINAPI hooked_GetOpenFileNameA(LPOPENFILENAMEA dialog) {
         const selection_rewrite rewrite = expand_selected_sheets(
             dialog->lpstrFile, dialog->nMaxFile, dialog->nFileOffset, list_sheet_tracks);
         return rewrite == selection_rewrite::too_long ? FALSE : result;
-    } catch (const std::exception&) {
-        // Out of memory while reading a sheet: the caller gets the selection as chosen.
+    } catch (...) {
+        // Out of memory while reading a sheet, say: the caller gets the selection as chosen.
+        trace_failure("GetOpenFileNameA");
         return result;
     }
 }

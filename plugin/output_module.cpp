@@ -1,5 +1,6 @@
 #include "plugin/output_module.h"
 
+#include "platform/guarded.h"
 #include "plugin/plugin_shell.h"
 
 namespace cue {
@@ -54,26 +55,28 @@ int WA_CDECL get_output_time() { return with_offset(host_output().GetOutputTime(
 
 int WA_CDECL get_written_time() { return with_offset(host_output().GetWrittenTime()); }
 
+// Every entry runs guarded. The answers to a failure: Open fails (-1), Write wrote
+// nothing (1), nothing can be written, nothing plays, no pause was on, no time has passed.
 Out_Module record = {OUT_MODULE_VERSION,
                      const_cast<char*>("Quorvel output"),
                      0x8A917,
                      nullptr,
                      nullptr,
-                     configure,
-                     show_about,
-                     do_nothing,
-                     do_nothing,
-                     open,
-                     close,
-                     write,
-                     can_write,
-                     is_playing,
-                     pause,
-                     set_volume,
-                     set_pan,
-                     flush,
-                     get_output_time,
-                     get_written_time};
+                     guarded<&configure>,
+                     guarded<&show_about>,
+                     guarded<&do_nothing>,
+                     guarded<&do_nothing>,
+                     guarded<&open, -1>,
+                     guarded<&close>,
+                     guarded<&write, 1>,
+                     guarded<&can_write, 0>,
+                     guarded<&is_playing, 0>,
+                     guarded<&pause, 0>,
+                     guarded<&set_volume>,
+                     guarded<&set_pan>,
+                     guarded<&flush>,
+                     guarded<&get_output_time, 0>,
+                     guarded<&get_written_time, 0>};
 
 }  // namespace
 

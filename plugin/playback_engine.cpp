@@ -8,8 +8,10 @@
 #include "core/track_address.h"
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
+#include "platform/user_message.h"
 #include "plugin/delegate_wiring.h"
 #include "plugin/host_windows.h"
+#include "plugin/message_ids.h"
 #include "plugin/options.h"
 #include "plugin/output_module.h"
 #include "plugin/playback_lock.h"
@@ -27,10 +29,8 @@ playback_state& playback() {
 
 namespace {
 
-void report(const std::string& text) {
-    if (!ignore_errors) {
-        MessageBoxA(input_module().hMainWindow, text.c_str(), plugin_caption, MB_OK);
-    }
+void report(unsigned message, std::initializer_list<std::string> fields) {
+    if (!ignore_errors) show_message(input_module().hMainWindow, message, MB_OK, fields);
 }
 
 // With the lock held: the delegate is stopped and handed back as the player left it.
@@ -156,8 +156,7 @@ int play_cue_track(const std::string& name, const split_address& address) {
     playback_state& state = playback();
     data track = state.current_track;
     if (!find_track(address.sheet_path, track)) {
-        report("parse error: '" + address.sheet_path + "' track: '" +
-               std::to_string(address.number) + "'");
+        report(IDS_PARSE_ERROR, {address.sheet_path, std::to_string(address.number)});
         return -1;
     }
     {
@@ -169,23 +168,21 @@ int play_cue_track(const std::string& name, const split_address& address) {
     const std::string audio_path = track.directory + track.file_name;
     const std::size_t dot = audio_path.rfind('.');
     if (dot == std::string::npos) {
-        report("audio file has no file extension: '" + audio_path + "'");
+        report(IDS_NO_EXTENSION, {audio_path});
         return -1;
     }
     const std::string extension = audio_path.substr(dot + 1);
     const cue::module* module = modules::instance().find(upper_case(extension));
     if (!module) {
-        report("couldn't find a suitable plugin for loading files with the file extension: '" +
-               extension + "'");
+        report(IDS_NO_MODULE, {extension});
         return -1;
     }
     if (!ignore_errors && GetFileAttributesA(audio_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        report("file doesn't exist: '" + audio_path + "'");
+        report(IDS_AUDIO_MISSING, {audio_path});
     }
     const int result = start_delegate(*module, audio_path, name);
     if (result != 0) {
-        report("plugin reported error #'" + std::to_string(result) +
-               "' when trying to play file '" + audio_path + "'");
+        report(IDS_MODULE_ERROR, {std::to_string(result), audio_path});
     }
     return result;
 }

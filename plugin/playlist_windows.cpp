@@ -7,6 +7,7 @@
 
 #include "core/flac_reader.h"
 #include "core/sheet_names.h"
+#include "platform/guarded.h"
 #include "platform/winamp_sdk.h"
 #include "plugin/host_windows.h"
 #include "plugin/media_library.h"
@@ -83,6 +84,15 @@ void add_dropped_files(HWND playlist, HDROP drop, POINT point) {
     DragFinish(drop);
 }
 
+// What a window procedure that failed answers: the message goes on to the window's own.
+LRESULT CALLBACK previous_main(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return CallWindowProcA(previous_main_proc, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK previous_playlist(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return CallWindowProcA(previous_playlist_proc, window, message, wparam, lparam);
+}
+
 }  // namespace
 
 bool expand_if_sheet(const std::string& name, int& position) {
@@ -141,14 +151,14 @@ LRESULT CALLBACK playlist_window_proc(HWND window, UINT message, WPARAM wparam, 
 }
 
 void subclass_main_window(HWND main, bool wide) {
-    previous_main_proc = subclass(main, main_window_proc, wide);
+    previous_main_proc = subclass(main, guarded<&main_window_proc, &previous_main>, wide);
 }
 
 void subclass_playlist_window(HWND main) {
     HWND playlist =
         reinterpret_cast<HWND>(SendMessageA(main, WM_WA_IPC, IPC_GETWND_PE, IPC_GETWND));
-    previous_playlist_proc =
-        subclass(playlist, playlist_window_proc, IsWindowUnicode(main) != FALSE);
+    previous_playlist_proc = subclass(playlist, guarded<&playlist_window_proc, &previous_playlist>,
+                                      IsWindowUnicode(main) != FALSE);
 }
 
 }  // namespace cue

@@ -4,9 +4,12 @@
 
 #include "core/settings_path.h"
 #include "core/track_address.h"
+#include "platform/guarded.h"
 #include "platform/own_library.h"
 #include "platform/text_conversion.h"
+#include "platform/user_message.h"
 #include "plugin/file_info.h"
+#include "plugin/message_ids.h"
 #include "plugin/options.h"
 #include "plugin/playback_engine.h"
 #include "plugin/playback_lock.h"
@@ -43,6 +46,8 @@ void WA_CDECL quit() {
 
 int WA_CDECL is_our_file(const char* file) { return is_track_address(file, unpack_flac_files) ? 1 : 0; }
 
+// Every entry runs guarded. The answers to a failure: GetFileInfo leaves its outputs, Play
+// is an error (-1), IsOurFile and IsPaused say no, the length is undetermined (-1).
 In_Module record = {
     IN_MODULE_VERSION,
     const_cast<char*>(plugin_description),
@@ -51,23 +56,23 @@ In_Module record = {
     nullptr,  // FileExtensions: filled by winampGetInModule2
     1,
     1,
-    configure,
-    show_about,
-    init,
-    quit,
-    get_file_info,
-    info_box,
-    is_our_file,
-    play,
-    pause,
-    unpause,
-    is_paused,
-    stop,
-    get_length,
-    get_output_time,
-    set_output_time,
-    set_volume,
-    set_pan,
+    guarded<&configure>,
+    guarded<&show_about>,
+    guarded<&init>,
+    guarded<&quit>,
+    guarded<&get_file_info>,
+    guarded<&info_box, 0>,
+    guarded<&is_our_file, 0>,
+    guarded<&play, -1>,
+    guarded<&pause>,
+    guarded<&unpause>,
+    guarded<&is_paused, 0>,
+    guarded<&stop>,
+    guarded<&get_length, -1>,
+    guarded<&get_output_time, 0>,
+    guarded<&set_output_time>,
+    guarded<&set_volume>,
+    guarded<&set_pan>,
     nullptr,
     nullptr,
     nullptr,
@@ -79,7 +84,7 @@ In_Module record = {
     nullptr,
     nullptr,
     nullptr,
-    eq_set,
+    guarded<&eq_set>,
     nullptr,
     nullptr,
 };
@@ -89,23 +94,31 @@ In_Module record = {
 In_Module& input_module() { return record; }
 
 void WA_CDECL show_about(HWND parent) {
-    MessageBoxA(parent,
-                "Quorvel v" QUORVEL_VERSION_TEXT "\n\n"
-                "Plays every track of a CUE sheet, or of a sheet embedded in a FLAC file, "
-                "as a playlist entry of its own.",
-                plugin_caption, MB_OK);
+    show_message(parent, IDS_ABOUT, MB_OK, {QUORVEL_VERSION_TEXT});
 }
 
 void WA_CDECL configure(HWND parent) { show_preferences(parent); }
 
 }  // namespace cue
 
-extern "C" __declspec(dllexport) In_Module* winampGetInModule2() {
-    using namespace cue;
+namespace cue {
+
+namespace {
+
+In_Module* input_module_record() {
     if (file_extensions.empty()) {
         file_extensions = std::string("CUE") + '\0' + to_narrow(std::wstring(file_type_label));
         file_extensions += '\0';  // the closing empty text; c_str() adds its NUL
         record.FileExtensions = file_extensions.data();
     }
     return &record;
+}
+
+}  // namespace
+
+}  // namespace cue
+
+// Without its file types the record is no use to the player: a failure gives none.
+extern "C" __declspec(dllexport) In_Module* winampGetInModule2() {
+    return cue::guarded<&cue::input_module_record, nullptr>();
 }

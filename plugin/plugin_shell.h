@@ -7,7 +7,6 @@
 
 namespace cue {
 
-constexpr const char* plugin_caption = "Quorvel";
 constexpr const char* plugin_description = "Quorvel v" QUORVEL_VERSION_TEXT;
 
 In_Module& input_module();

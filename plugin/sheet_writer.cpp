@@ -9,29 +9,17 @@
 #include "core/text_encoding.h"
 #include "platform/file_replacement.h"
 #include "platform/text_conversion.h"
-#include "plugin/plugin_shell.h"
+#include "platform/user_message.h"
+#include "plugin/message_ids.h"
 #include "plugin/sheet_cache.h"
 
 namespace cue {
-
-namespace {
-
-// Kept as UTF-16 and converted when shown, so that they are right on every code page
-// that can hold them.
-const wchar_t track_not_found[] = L"Трек не найден в файле";
-const wchar_t write_failed[] = L"Ошибка записи. Заполнен диск?";
-
-int tell(const std::string& text, UINT buttons) {
-    return MessageBoxA(nullptr, text.c_str(), plugin_caption, buttons);
-}
-
-}  // namespace
 
 bool update_sheet_track(const std::string& sheet_path, const std::string& title,
                         const std::string& performer, int n) {
     std::ifstream in(sheet_path, std::ios::binary);
     if (!in) {
-        tell("Failed to open '" + sheet_path + "'", MB_OK);
+        show_message(nullptr, IDS_OPEN_FAILED, MB_OK, {sheet_path});
         return false;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -46,13 +34,13 @@ bool update_sheet_track(const std::string& sheet_path, const std::string& title,
                                       ansi_to_utf8(performer), n)
             : lines_with_track_values(text, title, performer, n);
     if (!lines) {
-        tell(to_narrow(std::wstring(track_not_found)), MB_OK);
+        show_message(nullptr, IDS_TRACK_NOT_FOUND, MB_OK);
         return false;
     }
     std::string bytes = mark;
     for (const std::string& line : *lines) bytes += line + "\r\n";
     while (!replace_file_contents(sheet_path, bytes)) {
-        if (tell(to_narrow(std::wstring(write_failed)), MB_RETRYCANCEL) != IDRETRY) return false;
+        if (show_message(nullptr, IDS_WRITE_FAILED, MB_RETRYCANCEL) != IDRETRY) return false;
     }
     forget_sheet(sheet_path);
     return true;

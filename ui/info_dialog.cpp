@@ -7,6 +7,7 @@
 #include "core/sheet_names.h"
 #include "core/track_address.h"
 #include "core/track_lines.h"
+#include "platform/guarded.h"
 #include "platform/text_conversion.h"
 #include "platform/window_text.h"
 #include "plugin/plugin_shell.h"
@@ -142,7 +143,7 @@ INT_PTR on_save(HWND dialog) {
 int WA_CDECL info_box(const char* file, HWND parent) {
     if (!file) return 0;
     DialogBoxParamA(input_module().hDllInstance, MAKEINTRESOURCEA(info_dialog_resource), parent,
-                    info_dialog_proc, reinterpret_cast<LPARAM>(file));
+                    guarded<&info_dialog_proc, FALSE>, reinterpret_cast<LPARAM>(file));
     return 0;
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "platform/delegate_modules.h"
+#include "platform/guarded.h"
 #include "platform/text_conversion.h"
+#include "platform/user_message.h"
+#include "plugin/message_ids.h"
 #include "plugin/options.h"
 #include "plugin/plugin_shell.h"
 #include "plugin/settings.h"
@@ -32,9 +35,6 @@ struct tab_entry {
     int resource = 0;
     const DLGTEMPLATE* page_template = nullptr;  // loaded on the first opening, then kept
 };
-
-// These two options are acted on once, when the player starts.
-const wchar_t restart_notice[] = L"Необходим перезапуск для вступления изменений в силу";
 
 dialog_data open_dialog;
 std::array<tab_entry, 3> tab_data;
@@ -146,10 +146,10 @@ void confirm() {
         DestroyWindow(open_dialog.page);
         open_dialog.page = nullptr;
     }
+    // These two options are acted on once, when the player starts.
     if (open_dialog.play_list_features != play_list_features ||
         open_dialog.media_library != media_library) {
-        MessageBoxA(nullptr, to_narrow(std::wstring(restart_notice)).c_str(), plugin_caption,
-                    MB_OK);
+        show_message(nullptr, IDS_RESTART_NEEDED, MB_OK);
     }
     media_library = open_dialog.media_library;
     play_list_features = open_dialog.play_list_features;
@@ -209,9 +209,9 @@ void init_preference_tabs() {
         const wchar_t* caption;
         int resource;
     } tabs[] = {
-        {general_page_proc, L"Общая", 3},
-        {file_types_page_proc, L"Модули\\Форматы", 5},
-        {flac_page_proc, L"FLAC", 6},
+        {guarded<&general_page_proc, FALSE>, L"Общая", 3},
+        {guarded<&file_types_page_proc, FALSE>, L"Модули\\Форматы", 5},
+        {guarded<&flac_page_proc, FALSE>, L"FLAC", 6},
     };
     for (std::size_t i = 0; i < tab_data.size(); ++i) {
         tab_data[i].procedure = tabs[i].procedure;
@@ -223,7 +223,8 @@ void init_preference_tabs() {
 void show_preferences(HWND parent) {
     const INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_TAB_CLASSES};
     InitCommonControlsEx(&classes);
-    DialogBoxParamA(library(), MAKEINTRESOURCEA(preferences_resource), parent, preferences_proc, 0);
+    DialogBoxParamA(library(), MAKEINTRESOURCEA(preferences_resource), parent,
+                    guarded<&preferences_proc, FALSE>, 0);
     open_dialog.page = nullptr;
 }
 

@@ -111,8 +111,9 @@ TEST(shell_about, shows_a_box_owned_by_the_given_window) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Quorvel");
     EXPECT_EQ(boxes[0].owner, player.main_window());
-    EXPECT_EQ(boxes[0].text.rfind("Quorvel v0.57c\n", 0), 0u) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("CUE sheet"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text,
+              "Quorvel v0.57c\n\nPlays every track of a CUE sheet, or of a sheet embedded in a "
+              "FLAC file, as a playlist entry of its own.");
     EXPECT_FALSE(boxes[0].has_cancel);
 }
 
