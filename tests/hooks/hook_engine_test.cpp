@@ -9,13 +9,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "core/trampoline_code.h"
 #include "platform/code_writing.h"
 #include "platform/trampoline_areas.h"
+#include "process_faults.h"
 
 namespace {
 
@@ -268,16 +268,6 @@ private:
     unsigned char* base_ = nullptr;
 };
 
-// A fault on any thread fails the process at once. Left to Wine's debugger, faults on
-// several threads together can end it with exit code 0, which reads as a pass.
-LONG WINAPI fail_the_process(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    std::fprintf(stderr, "fault %08lX at %p\n", record.ExceptionCode, record.ExceptionAddress);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
 std::atomic<int> arrivals{0};
 
 DWORD WINAPI arrive(void*) {
@@ -292,7 +282,7 @@ const bytes spinning_loop{0x90, 0x90, 0x90, 0x90, 0x90, 0xEB, 0xF9};
 TEST(hook_code, threads_spinning_in_the_moved_bytes_reach_the_replacement) {
     constexpr int rounds = 30;
     constexpr int spinners = 8;
-    SetUnhandledExceptionFilter(fail_the_process);
+    test::fail_on_any_fault();
     for (int round = 0; round < rounds; ++round) {
         const far_apart_code code(spinning_loop, reinterpret_cast<void*>(arrive));
         arrivals = 0;
