@@ -39,6 +39,13 @@ branch branch_at(const unsigned char* code) {
     return branch::none;
 }
 
+// CALL r/m32 and CALL m16:32 (FF /2 and FF /3): the only calls shorter than the jump.
+bool is_indirect_call(const unsigned char* code) {
+    if (code[0] != 0xFF) return false;
+    const unsigned char reg = (code[1] >> 3) & 7;
+    return reg == 2 || reg == 3;
+}
+
 struct instruction {
     std::size_t offset;
     std::size_t length;
@@ -56,6 +63,10 @@ std::optional<std::vector<instruction>> covered_instructions(const unsigned char
         while (is_prefix(code[prefixes])) ++prefixes;
         const branch kind = branch_at(code + prefixes);
         if (kind == branch::counter || (kind != branch::none && prefixes > 0)) {
+            return std::nullopt;
+        }
+        if (is_indirect_call(code + prefixes) &&
+            moved + static_cast<std::size_t>(length) < jump_size) {
             return std::nullopt;
         }
         covered.push_back({moved, static_cast<std::size_t>(length)});
@@ -100,6 +111,7 @@ std::optional<trampoline_code> build_trampoline(const unsigned char* function,
 
     std::vector<unsigned char>& out = result.bytes;
     for (const instruction& moved : *covered) {
+        result.instructions.push_back({moved.offset, out.size()});
         const unsigned char* code = function + moved.offset;
         const branch kind = branch_at(code);
         if (kind == branch::none) {
@@ -138,6 +150,14 @@ std::optional<trampoline_code> build_trampoline(const unsigned char* function,
                                     function_address + static_cast<std::uint32_t>(result.moved));
     out.insert(out.end(), back.begin(), back.end());
     return result;
+}
+
+std::optional<std::size_t> trampoline_offset(const trampoline_code& code,
+                                             std::size_t function_offset) {
+    for (const moved_instruction& moved : code.instructions) {
+        if (moved.function_offset == function_offset) return moved.trampoline_offset;
+    }
+    return std::nullopt;
 }
 
 }  // namespace cue

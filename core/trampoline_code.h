@@ -21,19 +21,35 @@ std::array<unsigned char, jump_size> relative_jump(std::uint32_t at, std::uint32
 // removes `argument_bytes` from the stack.
 std::array<unsigned char, trampoline_size> placeholder_body(std::uint16_t argument_bytes);
 
+// Where one moved instruction starts, in the function and in the trampoline.
+struct moved_instruction {
+    std::size_t function_offset;
+    std::size_t trampoline_offset;
+};
+
 struct trampoline_code {
     std::size_t moved = 0;             // bytes of the function that the jump covers
     std::vector<unsigned char> bytes;  // the trampoline's new start, at most trampoline_size
+    std::vector<moved_instruction> instructions;  // in the function's order
 };
 
 // The trampoline for the function whose code is read at `function` and runs at
 // `function_address`, for a trampoline at `trampoline_address`. Relative jumps and calls
 // among the moved instructions are re-aimed from the new address, short forms widened to
 // 32-bit displacements. Nothing when an instruction is not accepted by the length decoder,
-// is a LOOP or JCXZ (no wide form), a relative branch with a prefix, or a branch into the
-// moved bytes themselves (they are overwritten), or when the code outgrows the trampoline.
+// is a LOOP or JCXZ (no wide form), a relative branch with a prefix, a branch into the
+// moved bytes themselves (they are overwritten), or an indirect call that ends inside the
+// jump (a thread still in the callee would return into the jump's bytes), or when the
+// code outgrows the trampoline.
 std::optional<trampoline_code> build_trampoline(const unsigned char* function,
                                                 std::uint32_t function_address,
                                                 std::uint32_t trampoline_address);
+
+// Where a thread that stopped `function_offset` bytes into the function goes on once the
+// jump is written: the offset of the same instruction in the trampoline. Nothing for an
+// offset inside a moved instruction (a thread that stands there cannot be moved) or for
+// one outside the moved bytes.
+std::optional<std::size_t> trampoline_offset(const trampoline_code& code,
+                                             std::size_t function_offset);
 
 }  // namespace cue

@@ -108,8 +108,10 @@ module::module(std::string library_path) :path(std::move(library_path)) {
     }
 }
 
-module::~module() {
+void module::release_library() {
     if (handle) FreeLibrary(handle);
+    handle = nullptr;
+    record = nullptr;
 }
 
 std::string module::description() const {
@@ -162,7 +164,10 @@ void modules::implementation::scan(const std::string& folder) {
         const std::string name = upper_case(entry.cFileName);
         if (name == own_library_name) continue;
         auto delegate = std::make_unique<module>(folder + name);
-        if (!delegate->record || !delegate->record->FileExtensions) continue;
+        if (!delegate->record || !delegate->record->FileExtensions) {
+            delegate->release_library();
+            continue;
+        }
         text_walk walk(delegate->record->FileExtensions);
         std::string list;
         std::string description;
@@ -201,6 +206,12 @@ modules::modules() : implementation_(std::make_unique<implementation>()) {
 
 modules::~modules() = default;
 
+// The registry's libraries stay loaded until the process ends. Releasing them when this
+// library is unloaded would call FreeLibrary from its DLL detach, under the loader lock,
+// which Windows forbids; releasing them earlier (at Quit) would leave the records and
+// modules that playback, the file types page or a late call on another thread still hold
+// pointing into freed memory. The player keeps its own references to the same libraries,
+// so ours cost nothing.
 modules& modules::instance() {
     static const std::unique_ptr<modules> registry(new modules);
     return *registry;

@@ -17,8 +17,8 @@ class module {
 public:
     // Loads the library and fetches its record; either stays null when that fails.
     explicit module(std::string library_path);
-    // Releases our reference to the library; the player holds its own.
-    ~module();
+    // Keeps our reference to the library: see modules::instance.
+    ~module() = default;
     module(const module&) = delete;
     module& operator=(const module&) = delete;
 
@@ -30,6 +30,8 @@ public:
     int play(const std::string& audio_path) const;
     // Milliseconds as the module's GetFileInfo gives them; negative = unknown.
     int file_length(const std::string& audio_path) const;
+    // Gives the library back, for a module dropped by the scan; never at unload.
+    void release_library();
 
     HMODULE handle = nullptr;
     In_Module* record = nullptr;

@@ -8,6 +8,7 @@
 #include "core/flac_reader.h"
 #include "core/sheet_names.h"
 #include "platform/guarded.h"
+#include "platform/library_pin.h"
 #include "platform/winamp_sdk.h"
 #include "plugin/host_windows.h"
 #include "plugin/media_library.h"
@@ -24,6 +25,8 @@ WNDPROC previous_playlist_proc = nullptr;
 constexpr UINT dropped_name_size = 8096;
 
 WNDPROC subclass(HWND window, WNDPROC procedure, bool wide) {
+    // The window keeps calling into this library after a FreeLibrary by the player.
+    pin_library_holding(reinterpret_cast<const void*>(procedure));
     const LONG value = reinterpret_cast<LONG>(procedure);
     return reinterpret_cast<WNDPROC>(wide ? SetWindowLongW(window, GWL_WNDPROC, value)
                                           : SetWindowLongA(window, GWL_WNDPROC, value));

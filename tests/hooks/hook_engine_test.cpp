@@ -1,11 +1,13 @@
 // The hooking engine on functions placed in executable memory by the test: the patched
 // function reaches the replacement, the trampoline performs the original, branches among
-// the moved instructions still lead where they led, and refused functions stay untouched.
+// the moved instructions still lead where they led, refused functions stay untouched, and
+// threads that run the function while it is patched go on unharmed.
 #include "platform/hook_function.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "core/trampoline_code.h"
 #include "platform/code_writing.h"
 #include "platform/trampoline_areas.h"
+#include "process_faults.h"
 
 namespace {
 
@@ -197,6 +200,131 @@ TEST(hook_function, an_export_the_module_lacks_gives_0) {
     EXPECT_EQ(cue::hook_function("kernel32.dll", "NoSuchFunction", code_of(replacement),
                                  trampoline),
               0);
+}
+
+// Runs code at `start` on a thread of its own; the code never returns by itself.
+HANDLE run_thread(const unsigned char* start) {
+    return CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(start), nullptr, 0,
+                        nullptr);
+}
+
+bool stands_inside(HANDLE thread, const unsigned char* code) {
+    if (SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    const bool read = GetThreadContext(thread, &context) != FALSE;
+    ResumeThread(thread);
+    const auto at = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(context.Eip));
+    return read && at >= code && at < code + 256;
+}
+
+// Until every thread runs the code (false after a few seconds).
+bool all_inside(const std::vector<HANDLE>& threads, const unsigned char* code) {
+    for (int tries = 0; tries < 500; ++tries) {
+        bool all = true;
+        for (HANDLE thread : threads) all = all && stands_inside(thread, code);
+        if (all) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+void end_threads(const std::vector<HANDLE>& threads) {
+    for (HANDLE thread : threads) {
+        TerminateThread(thread, 1);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+
+// A function and a jump to its replacement, 16 MB apart, so that the hook's displacement
+// is FF FF FF FE: a thread left among those bytes meets an undefined instruction (FF FF,
+// FF FE, FE EB) wherever it resumes, whatever the addresses of the day would make of them.
+class far_apart_code {
+public:
+    far_apart_code(bytes function, const void* replacement) {
+        base_ = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, distance + 4096, MEM_RESERVE, PAGE_NOACCESS));
+        VirtualAlloc(base_, 4096, MEM_COMMIT, PAGE_READWRITE);
+        VirtualAlloc(this->function(), 4096, MEM_COMMIT, PAGE_READWRITE);
+        const auto to_replacement =
+            cue::relative_jump(address_of(base_ + 4), address_of(replacement));
+        std::memcpy(base_ + 4, to_replacement.data(), to_replacement.size());
+        function.resize(256, 0xCC);
+        std::memcpy(this->function(), function.data(), function.size());
+        DWORD previous = 0;
+        VirtualProtect(base_, 4096, PAGE_EXECUTE_READ, &previous);
+        VirtualProtect(this->function(), 4096, PAGE_EXECUTE_READ, &previous);
+    }
+    ~far_apart_code() { VirtualFree(base_, 0, MEM_RELEASE); }
+    far_apart_code(const far_apart_code&) = delete;
+    far_apart_code& operator=(const far_apart_code&) = delete;
+
+    unsigned char* function() const { return base_ + distance; }
+    void* replacement() const { return base_ + 4; }
+
+private:
+    static constexpr std::size_t distance = 0x1000000;
+    unsigned char* base_ = nullptr;
+};
+
+std::atomic<int> arrivals{0};
+
+DWORD WINAPI arrive(void*) {
+    ++arrivals;
+    return 0;
+}
+
+// nop x5 ; jmp start: a thread that spins here stands inside the five bytes that move
+// most of the time. Once hooked, its next jump to the start leads to arrive, which ends it.
+const bytes spinning_loop{0x90, 0x90, 0x90, 0x90, 0x90, 0xEB, 0xF9};
+
+TEST(hook_code, threads_spinning_in_the_moved_bytes_reach_the_replacement) {
+    constexpr int rounds = 30;
+    constexpr int spinners = 8;
+    test::fail_on_any_fault();
+    for (int round = 0; round < rounds; ++round) {
+        const far_apart_code code(spinning_loop, reinterpret_cast<void*>(arrive));
+        arrivals = 0;
+        std::vector<HANDLE> threads;
+        for (int i = 0; i < spinners; ++i) threads.push_back(run_thread(code.function()));
+        ASSERT_TRUE(all_inside(threads, code.function())) << "round " << round;
+
+        const int hooked =
+            cue::hook_code(code.function(), code.replacement(), cue::new_trampoline_area(4));
+        const DWORD ended = WaitForMultipleObjects(spinners, threads.data(), TRUE, 10000);
+        if (ended != WAIT_OBJECT_0) {
+            end_threads(threads);
+            FAIL() << "round " << round << ": the threads did not reach the replacement";
+        }
+        for (HANDLE thread : threads) {
+            DWORD exit_code = 1;
+            GetExitCodeThread(thread, &exit_code);
+            EXPECT_EQ(exit_code, 0u) << "round " << round;
+            CloseHandle(thread);
+        }
+        ASSERT_EQ(hooked, 1) << "round " << round;
+        ASSERT_EQ(bytes(code.function(), code.function() + 5), (bytes{0xE9, 0xFF, 0xFF, 0xFF, 0xFE}));
+        EXPECT_EQ(arrivals, spinners) << "round " << round;
+    }
+}
+
+TEST(hook_code, a_thread_inside_a_moved_instruction_makes_the_hook_fail_untouched) {
+    // From the start: mov eax, 0xFDEB9090. From the second byte: nop ; nop ; jmp -3, a loop
+    // over the mov's third and fourth bytes.
+    const bytes overlapping{0xB8, 0x90, 0x90, 0xEB, 0xFD, 0xC3};
+    const code_page target(overlapping);
+    const std::vector<HANDLE> threads{run_thread(target.at() + 1)};
+    ASSERT_TRUE(all_inside(threads, target.at()));
+    auto* trampoline = static_cast<unsigned char*>(cue::new_trampoline_area(0));
+    const bytes trampoline_before(trampoline, trampoline + cue::trampoline_size);
+
+    EXPECT_EQ(cue::hook_code(target.at(), code_of(replacement), trampoline), 0);
+    EXPECT_EQ(target.content(overlapping.size()), overlapping);
+    EXPECT_EQ(bytes(trampoline, trampoline + cue::trampoline_size), trampoline_before);
+    EXPECT_EQ(WaitForSingleObject(threads[0], 50), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the thread spins on";
+    end_threads(threads);
 }
 
 using two_arguments = int(WINAPI*)(int, int);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,6 +110,8 @@ const refusal_case refusal_cases[] = {
     {"16-bit jump", {0x66, 0xE9, 0x10, 0x00, 0x90}},
     {"branch into the moved bytes", {0xEB, 0x01, 0x90, 0x90, 0x90}},
     {"branch to the function's start", {0x90, 0x90, 0x90, 0xEB, 0xFB}},
+    {"indirect call that returns inside the jump", {0xFF, 0xD0, 0x90, 0x90, 0x90}},
+    {"far indirect call that returns inside the jump", {0x3E, 0xFF, 0x18, 0x90, 0x90}},
 };
 
 TEST(build_trampoline, refuses_what_cannot_be_moved) {
@@ -116,6 +120,58 @@ TEST(build_trampoline, refuses_what_cannot_be_moved) {
         function.resize(function.size() + 16, 0x90);
         EXPECT_FALSE(cue::build_trampoline(function.data(), function_at, trampoline_at))
             << c.what;
+    }
+}
+
+TEST(build_trampoline, an_indirect_call_may_end_where_the_jump_ends_or_later) {
+    for (const bytes& function : {bytes{0x90, 0x90, 0x90, 0xFF, 0xD0},
+                                  bytes{0x90, 0x90, 0xFF, 0x15, 0x10, 0x20, 0x30, 0x40}}) {
+        bytes padded = function;
+        padded.resize(padded.size() + 16, 0xCC);
+        const auto code = cue::build_trampoline(padded.data(), function_at, trampoline_at);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->moved, function.size());
+    }
+}
+
+// Function offsets of the instructions that start in the moved bytes, and where each is
+// found in the trampoline; every other offset has no place there.
+struct offset_map_case {
+    const char* what;
+    bytes function;
+    std::vector<std::pair<std::size_t, std::size_t>> starts;
+};
+
+const offset_map_case offset_map_cases[] = {
+    {"hot-patch prologue", {0x8B, 0xFF, 0x55, 0x8B, 0xEC}, {{0, 0}, {2, 2}, {3, 3}}},
+    {"push imm8, push imm32", {0x6A, 0x0C, 0x68, 0x10, 0x20, 0x30, 0x40}, {{0, 0}, {2, 2}}},
+    {"nops past the jump", {0x90, 0x90, 0x90, 0x90, 0x90}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+    {"instruction that starts in the jump and ends past it",
+     {0x90, 0x90, 0x90, 0x90, 0x8B, 0x44, 0x24, 0x04},
+     {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+    {"short jump widened", {0xEB, 0x04, 0xCC, 0xCC, 0xCC}, {{0, 0}, {2, 5}, {3, 6}, {4, 7}}},
+    {"short conditions widened",
+     {0x7F, 0x10, 0x7A, 0x20, 0x90},
+     {{0, 0}, {2, 6}, {4, 12}}},
+    {"near branches keep their length",
+     join({{0x31, 0xC0, 0x0F, 0x85}, rel32(function_at + 8, function_at + 0x30)}),
+     {{0, 0}, {2, 2}}},
+};
+
+TEST(trampoline_offset, maps_every_moved_instruction_and_nothing_else) {
+    for (const offset_map_case& c : offset_map_cases) {
+        bytes function = c.function;
+        function.resize(function.size() + 16, 0xCC);
+        const auto code = cue::build_trampoline(function.data(), function_at, trampoline_at);
+        ASSERT_TRUE(code) << c.what;
+        for (std::size_t offset = 0; offset < code->moved + 3; ++offset) {
+            std::optional<std::size_t> expected;
+            for (const auto& [from, to] : c.starts) {
+                if (from == offset) expected = to;
+            }
+            EXPECT_EQ(cue::trampoline_offset(*code, offset), expected)
+                << c.what << ", offset " << offset;
+        }
     }
 }
 
