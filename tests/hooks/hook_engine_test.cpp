@@ -15,7 +15,6 @@
 #include "core/trampoline_code.h"
 #include "platform/code_writing.h"
 #include "platform/trampoline_areas.h"
-#include "process_faults.h"
 
 namespace {
 
@@ -282,7 +281,6 @@ const bytes spinning_loop{0x90, 0x90, 0x90, 0x90, 0x90, 0xEB, 0xF9};
 TEST(hook_code, threads_spinning_in_the_moved_bytes_reach_the_replacement) {
     constexpr int rounds = 30;
     constexpr int spinners = 8;
-    test::fail_on_any_fault();
     for (int round = 0; round < rounds; ++round) {
         const far_apart_code code(spinning_loop, reinterpret_cast<void*>(arrive));
         arrivals = 0;

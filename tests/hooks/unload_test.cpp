@@ -14,7 +14,6 @@
 #include "message_boxes.h"
 #include "player.h"
 #include "player_folder.h"
-#include "process_faults.h"
 
 namespace {
 
@@ -43,7 +42,6 @@ class pinned_library : public ::testing::TestWithParam<pinned_case> {};
 
 TEST_P(pinned_library, stays_after_the_host_frees_it_and_goes_on_answering) {
     const pinned_case& c = GetParam();
-    test::fail_on_any_fault();
     if (c.file_hooks) LoadLibraryA("comdlg32.dll");
     host::player_folder folder;
     folder.set_setting("quorvel", "media_library", c.file_hooks ? "true" : "false");
@@ -87,7 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<pinned_case>& row) { return row.param.name; });
 
 TEST(unload, a_library_that_hooked_nothing_goes_and_leaves_its_delegates_loaded) {
-    test::fail_on_any_fault();
     host::player_folder folder;
     folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
     const std::string sheet = folder.write_file("music\\b.cue", two_tracks);

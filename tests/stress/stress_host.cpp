@@ -19,6 +19,7 @@
 #include "fixture_audio.h"
 #include "player.h"
 #include "player_folder.h"
+#include "process_faults.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ usage now() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    test::fail_on_any_fault();
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     host::player_folder folder;
     folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
