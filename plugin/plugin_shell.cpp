@@ -6,8 +6,8 @@
 #include "core/track_address.h"
 #include "platform/own_library.h"
 #include "platform/text_conversion.h"
+#include "plugin/current_options.h"
 #include "plugin/file_info.h"
-#include "plugin/options.h"
 #include "plugin/playback_engine.h"
 #include "plugin/playback_lock.h"
 #include "plugin/playback_state.h"
@@ -33,15 +33,19 @@ void WA_CDECL init() {
     load_settings();
     init_preference_tabs();
     create_playback_lock();
+    playback_guard hold;
     playback().active_delegate = nullptr;
 }
 
 void WA_CDECL quit() {
-    playback().active_delegate = nullptr;
+    {
+        playback_guard hold;
+        playback().active_delegate = nullptr;
+    }
     delete_playback_lock();
 }
 
-int WA_CDECL is_our_file(const char* file) { return is_track_address(file, unpack_flac_files) ? 1 : 0; }
+int WA_CDECL is_our_file(const char* file) { return is_track_address(file, current_options().unpack_flac_files) ? 1 : 0; }
 
 In_Module record = {
     IN_MODULE_VERSION,
