@@ -118,7 +118,8 @@ char* text_or_null(std::string& text) { return text.empty() ? nullptr : text.dat
 
 void note_library_file(const char* name) {
     if (!name) return;
-    note(name, ends_in_cue(std::string_view(name)), is_track_address(name, current_options().unpack_flac_files));
+    note(name, ends_in_cue(std::string_view(name)),
+         is_track_address(name, current_options().unpack_flac_files));
 }
 
 void note_library_file_wide(const wchar_t* name) {
