@@ -48,10 +48,10 @@ struct usage {
     SIZE_T private_bytes = 0;
 };
 
-// Typed in turn: a short pattern and one too long for a string's own buffer, so that a
-// reader caught in the middle of an assignment would see pieces of both. The edit shows
-// about 50 characters; typing stops there.
-const char* const patterns[] = {"%title%", "%artist% ~ %title% ~ on the heap"};
+// Pasted in turn: a short pattern and a long one, so that a reader caught in the middle of
+// an assignment would see pieces of both.
+const std::string long_tail(170, '.');
+const std::string patterns[] = {"%title%", "%artist% ~ %title% ~ " + long_tail};
 
 // What each pattern (and the default, in force before the first round) makes of the
 // sheet's tracks.
@@ -61,7 +61,7 @@ std::vector<std::string> pattern_results() {
         const std::string title = "Track " + std::to_string(n);
         results.push_back("Load - " + title);
         results.push_back(title);
-        results.push_back("Load ~ " + title + " ~ on the heap");
+        results.push_back("Load ~ " + title + " ~ " + long_tail);
     }
     return results;
 }
@@ -77,13 +77,14 @@ enum dialog_control : int { tab_control = 101, ok_button = 103 };
 enum general_page_control : int { title_edit = 103 };
 enum file_types_page_control : int { extension_list = 101, module_list = 102 };
 
-// One round of the dialog: the pattern typed on the general page, the MP3 module (entry 0
+// One round of the dialog: the pattern pasted on the general page, the MP3 module (entry 0
 // is "None") picked on the file types page, then OK.
-bool change_options(In_Module& quorvel, HWND main, const char* pattern, int module_entry) {
+bool change_options(In_Module& quorvel, HWND main, const std::string& pattern,
+                    int module_entry) {
     bool picked = false;
     const bool shown = host::drive_modal(
         [&] { quorvel.Config(main); }, {tab_control, "SysTabControl32"}, [&](HWND dialog) {
-            host::type_text(host::page_of(dialog), title_edit, pattern);
+            host::set_text(host::page_of(dialog), title_edit, pattern);
             host::select_tab(dialog, tab_control, 1);
             HWND page = host::page_of(dialog);
             const std::vector<std::string> extensions = host::list_entries(page, extension_list);
@@ -226,19 +227,29 @@ int main(int argc, char** argv) {
     std::atomic<long long> wrong_titles{0};
     stop = false;
     threads.clear();
+    // Six threads ask the playing entry's title; two ask whole sheets' lengths, which the
+    // modules chosen for their audio read from the files.
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, t] {
             while (!stop) {
                 char title[GETFILEINFO_TITLE_LENGTH] = {};
                 int length = 0;
-                quorvel.GetFileInfo("", title, &length);
-                if (!is_one_of(title, titles) || (length != 2000 && length != 4000)) {
-                    ++wrong_titles;
+                if (t < 6) {
+                    quorvel.GetFileInfo("", title, &length);
+                    if (!is_one_of(title, titles) || (length != 2000 && length != 4000)) {
+                        ++wrong_titles;
+                    }
+                    ++titles_asked;
+                    continue;
                 }
-                // A whole sheet's length is asked of the module chosen for its audio.
+                // The MP3 choice changes from round to round; the WAV one holds throughout.
                 quorvel.GetFileInfo(other.c_str(), title, &length);
                 if (std::string(title) != "Other - Second" ||
                     (length != other_ms && length != -1)) {
+                    ++wrong_titles;
+                }
+                quorvel.GetFileInfo(sheet.c_str(), title, &length);
+                if (std::string(title) != "Load - Stress" || length != 2000 * tracks + 2000) {
                     ++wrong_titles;
                 }
                 titles_asked += 2;
@@ -252,7 +263,7 @@ int main(int argc, char** argv) {
     while (rounds_asked > 0 ? rounds < rounds_asked
                             : GetTickCount() - options_begin < static_cast<DWORD>(seconds) * 1000) {
         const int choice = rounds % 2;
-        const char* pattern = patterns[rounds % 2];
+        const std::string& pattern = patterns[rounds % 2];
         const bool changed = change_options(quorvel, player.main_window(), pattern, choice);
         ++rounds;
         // Each change is in force once OK returns: the title follows the pattern, the
