@@ -98,6 +98,17 @@ TEST_F(settings_file, a_long_title_format_keeps_its_first_254_characters) {
     EXPECT_EQ(cue::current_options().title_format, long_title.substr(0, 254));
 }
 
+TEST_F(settings_file, a_reader_keeps_its_snapshot_while_a_load_publishes_another) {
+    write("[quorvel]\r\ntitle_format=%title% of the first load\r\n");
+    cue::load_settings();
+    const cue::options& first = cue::current_options();
+    write("[quorvel]\r\ntitle_format=%album%\r\nunpack_flac_files=true\r\n");
+    cue::load_settings();
+    EXPECT_EQ(cue::current_options().title_format, "%album%");
+    EXPECT_EQ(first.title_format, "%title% of the first load");
+    EXPECT_FALSE(first.unpack_flac_files);
+}
+
 TEST_F(settings_file, save_writes_the_eight_keys_in_order_into_a_new_file) {
     cue::load_settings();
     cue::options saved = cue::current_options();
