@@ -1,5 +1,6 @@
 #include "platform/delegate_modules.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -144,16 +145,33 @@ int module::file_length(const std::string& audio_path) const {
     return length;
 }
 
+using choice_map = std::map<std::string, module*>;
+
+// The choices in use are an immutable map, replaced whole by a commit, so find() reads it
+// on any thread without a lock; every map published stays alive as long as the registry,
+// for a reader that still holds an older one. Everything else is the main thread's: the
+// scan (before anyone can find a module) and the dialog's pending choices and commits.
 class modules::implementation {
 public:
     void scan(const std::string& folder);
     void take_stored_choices(const std::set<std::string>& extensions);
+    const choice_map& active_choices() const { return *active.load(std::memory_order_acquire); }
+    void publish(choice_map next);
 
     std::vector<std::unique_ptr<module>> loaded;  // owns every module of the maps below
-    std::map<std::string, module*> active_choices;
     std::multimap<std::string, module*> candidates;  // in the order the scan met them
-    std::map<std::string, module*> pending_choices;  // null: the choice "None"
+    choice_map pending_choices;  // null: the choice "None"
+
+private:
+    const choice_map no_choices;
+    std::vector<std::unique_ptr<const choice_map>> published;
+    std::atomic<const choice_map*> active{&no_choices};
 };
+
+void modules::implementation::publish(choice_map next) {
+    published.push_back(std::make_unique<const choice_map>(std::move(next)));
+    active.store(published.back().get(), std::memory_order_release);
+}
 
 void modules::implementation::scan(const std::string& folder) {
     std::set<std::string> seen;
@@ -185,6 +203,7 @@ void modules::implementation::scan(const std::string& folder) {
 }
 
 void modules::implementation::take_stored_choices(const std::set<std::string>& extensions) {
+    choice_map stored_choices;
     for (const std::string& extension : extensions) {
         const std::string stored = config::instance().read_string(choice_section, extension);
         if (stored == no_module) continue;
@@ -196,8 +215,9 @@ void modules::implementation::take_stored_choices(const std::set<std::string>& e
                 break;
             }
         }
-        active_choices[extension] = chosen;
+        stored_choices[extension] = chosen;
     }
+    publish(std::move(stored_choices));
 }
 
 modules::modules() : implementation_(std::make_unique<implementation>()) {
@@ -218,8 +238,9 @@ modules& modules::instance() {
 }
 
 module* modules::find(const std::string& extension) const {
-    const auto found = implementation_->active_choices.find(extension);
-    return found == implementation_->active_choices.end() ? nullptr : found->second;
+    const choice_map& active = implementation_->active_choices();
+    const auto found = active.find(extension);
+    return found == active.end() ? nullptr : found->second;
 }
 
 void modules::list_extensions(std::set<std::string>& extensions) const {
@@ -242,10 +263,9 @@ module* modules::chosen_module(const std::string& extension) const {
 // Only real changes are held, so that committing writes no key the user left alone.
 void modules::choose_module(const std::string& extension, module* choice) {
     auto& pending = implementation_->pending_choices;
-    const auto active = implementation_->active_choices.find(extension);
-    const bool unchanged = active == implementation_->active_choices.end()
-                               ? choice == nullptr
-                               : active->second == choice;
+    const choice_map& in_use = implementation_->active_choices();
+    const auto active = in_use.find(extension);
+    const bool unchanged = active == in_use.end() ? choice == nullptr : active->second == choice;
     if (unchanged) {
         pending.erase(extension);
     } else {
@@ -254,16 +274,18 @@ void modules::choose_module(const std::string& extension, module* choice) {
 }
 
 void modules::commit_choices() {
+    choice_map next = implementation_->active_choices();
     for (const auto& [extension, choice] : implementation_->pending_choices) {
         if (choice) {
-            implementation_->active_choices[extension] = choice;
+            next[extension] = choice;
             config::instance().write_string(choice_section, extension, choice->file_name());
         } else {
-            implementation_->active_choices.erase(extension);
+            next.erase(extension);
             config::instance().write_string(choice_section, extension, no_module);
         }
     }
     implementation_->pending_choices.clear();
+    implementation_->publish(std::move(next));
 }
 
 void modules::discard_choices() { implementation_->pending_choices.clear(); }

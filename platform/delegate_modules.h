@@ -47,15 +47,16 @@ public:
     modules(const modules&) = delete;
     modules& operator=(const modules&) = delete;
 
-    // The module in use for the extension, or null.
+    // The module in use for the extension, or null. From any thread.
     module* find(const std::string& extension) const;
 
-    // For the preferences dialog: what may be chosen, and choices held until committed.
+    // For the preferences dialog, on the main thread: what may be chosen, and choices held
+    // until committed.
     void list_extensions(std::set<std::string>& extensions) const;
     void list_candidates(const std::string& extension, std::set<module*>& candidates) const;
     module* chosen_module(const std::string& extension) const;
     void choose_module(const std::string& extension, module* choice);
-    // Puts the held choices in use and stores them in section "plugins".
+    // Puts the held choices in use in one step and stores them in section "plugins".
     void commit_choices();
     void discard_choices();
 

@@ -36,8 +36,7 @@ bool host_output_is_nop() {
 
 }  // namespace
 
-void wire_delegate() {
-    In_Module* delegate = playback().active_delegate;
+void wire_delegate(In_Module* delegate) {
     const In_Module& own = input_module();
     delegate->outMod = host_output_is_nop() ? &output_module() : own.outMod;
     delegate->hMainWindow = own.hMainWindow;
@@ -55,8 +54,7 @@ void wire_delegate() {
     delegate->VSAAdd = guarded<&vsa_add, 0>;
 }
 
-void unwire_delegate() {
-    In_Module* delegate = playback().active_delegate;
+void unwire_delegate(In_Module* delegate) {
     const In_Module& own = input_module();
     delegate->outMod = own.outMod;
     delegate->SAAddPCMData = own.SAAddPCMData;

@@ -2,10 +2,12 @@
 // should write to and at visualisation functions that see times relative to the track.
 #pragma once
 
+#include "platform/winamp_sdk.h"
+
 namespace cue {
 
-// Both with playback_lock held, on the active delegate.
-void wire_delegate();
-void unwire_delegate();
+// On the player's main thread, without playback_lock: only the delegate's record changes.
+void wire_delegate(In_Module* delegate);
+void unwire_delegate(In_Module* delegate);
 
 }  // namespace cue

@@ -10,7 +10,7 @@
 #include "core/track_address.h"
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 #include "plugin/playback_state.h"
 #include "plugin/sheet_cache.h"
 
@@ -50,9 +50,9 @@ void flac_file_info(const split_address& address, char* title, int* length_in_ms
 
 void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
     if (!file || !*file) {
-        const data& playing = playback().current_track;
+        const data playing = playing_track();
         put_length(length_in_ms, playing.length);
-        put_title(title, format_title(playing, title_format));
+        put_title(title, format_title(playing, current_options().title_format));
         return;
     }
     const split_address address = split_track_address(file);

@@ -5,7 +5,7 @@
 #include "core/track_address.h"
 #include "platform/trace.h"
 #include "platform/trampoline_areas.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 
 namespace cue {
 
@@ -20,7 +20,7 @@ Function trampoline_area(std::uint16_t argument_bytes) {
 // Names that are no track address are only scanned, by is_track_address, and never copied.
 template <class Char, class Result, class Call>
 Result with_sheet_path(const Char* name, Result failure, Call real) {
-    if (!is_track_address(name, unpack_flac_files)) return real(name);
+    if (!is_track_address(name, current_options().unpack_flac_files)) return real(name);
     std::size_t comma = std::char_traits<Char>::length(name);
     while (name[comma - 1] != ',') --comma;
     Result result;

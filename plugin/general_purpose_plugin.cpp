@@ -1,8 +1,8 @@
 #include "plugin/general_purpose_plugin.h"
 
 #include "platform/guarded.h"
+#include "plugin/current_options.h"
 #include "plugin/hook_installers.h"
-#include "plugin/options.h"
 #include "plugin/playlist_windows.h"
 #include "plugin/plugin_shell.h"
 #include "plugin/settings.h"
@@ -15,13 +15,14 @@ namespace {
 // What is installed here stays for the life of the process.
 int WA_CDECL init() {
     load_settings();
+    const options& loaded = current_options();
     HWND main = general_purpose_plugin().hwndParent;
-    if (media_library) install_file_hooks();
-    if (play_list_features) {
+    if (loaded.media_library) install_file_hooks();
+    if (loaded.play_list_features) {
         install_open_dialog_hook();
         subclass_main_window(main, IsWindowUnicode(main) != FALSE);
         subclass_playlist_window(main);
-    } else if (unpack_cues_in_media_library) {
+    } else if (loaded.unpack_cues_in_media_library) {
         subclass_main_window(main, false);
     }
     return 0;

@@ -7,9 +7,9 @@
 #include "core/track_address.h"
 #include "platform/guarded.h"
 #include "platform/text_conversion.h"
+#include "plugin/current_options.h"
 #include "plugin/general_purpose_plugin.h"
 #include "plugin/host_windows.h"
-#include "plugin/options.h"
 #include "plugin/sheet_cache.h"
 
 namespace cue {
@@ -33,7 +33,7 @@ char* video_type[] = {type_key, video_value, nullptr};
 void note(const std::string& name, bool sheet, bool track) {
     if (sheet) {
         seen_sheets.insert(name);
-    } else if (remove_audio_from_media_library) {
+    } else if (current_options().remove_audio_from_media_library) {
         (track ? seen_tracks : seen_files).insert(name);
     }
 }
@@ -119,13 +119,14 @@ char* text_or_null(std::string& text) { return text.empty() ? nullptr : text.dat
 
 void note_library_file(const char* name) {
     if (!name) return;
-    note(name, ends_in_cue(std::string_view(name)), is_track_address(name, unpack_flac_files));
+    note(name, ends_in_cue(std::string_view(name)),
+         is_track_address(name, current_options().unpack_flac_files));
 }
 
 void note_library_file_wide(const wchar_t* name) {
     if (!name) return;
     note(to_narrow(std::wstring(name)), ends_in_cue(std::wstring_view(name)),
-         is_track_address(name, unpack_flac_files));
+         is_track_address(name, current_options().unpack_flac_files));
 }
 
 void library_refresh(WPARAM count) {

@@ -8,7 +8,7 @@
 
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 
 namespace cue {
 
@@ -49,7 +49,7 @@ std::vector<std::string> matching_files(const std::string& pattern) {
 bool check_audio_file(data& record) {
     const std::string path = record.directory + record.file_name;
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    return resolve_dead_files && find_moved_audio_file(record);
+    return current_options().resolve_dead_files && find_moved_audio_file(record);
 }
 
 namespace {
@@ -79,7 +79,7 @@ bool find_moved_audio_file(data& record) {
 }
 
 bool find_sheet_named_audio(data& record, const std::string& sheet_path) {
-    if (!resolve_dead_files) return false;
+    if (!current_options().resolve_dead_files) return false;
     const std::size_t slash = sheet_path.rfind('\\');
     const std::string directory = sheet_path.substr(0, slash + 1);
     const std::string sheet_name = sheet_path.substr(slash + 1);

@@ -9,10 +9,10 @@
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
 #include "platform/user_message.h"
+#include "plugin/current_options.h"
 #include "plugin/delegate_wiring.h"
 #include "plugin/host_windows.h"
 #include "plugin/message_ids.h"
-#include "plugin/options.h"
 #include "plugin/output_module.h"
 #include "plugin/playback_lock.h"
 #include "plugin/playback_state.h"
@@ -27,20 +27,85 @@ playback_state& playback() {
     return state;
 }
 
+data playing_track() {
+    playback_guard hold;
+    return playback().current_track;
+}
+
 namespace {
 
 void report(unsigned message, std::initializer_list<std::string> fields) {
-    if (!ignore_errors) show_message(input_module().hMainWindow, message, MB_OK, fields);
+    if (!current_options().ignore_errors) {
+        show_message(input_module().hMainWindow, message, MB_OK, fields);
+    }
 }
 
-// With the lock held: the delegate is stopped and handed back as the player left it.
-void stop_delegate() {
+// What an entry point needs of the state to call the delegate, copied under the lock.
+struct playback_view {
+    In_Module* delegate = nullptr;
+    bool acting = false;  // a delegate plays a track that Play started
+    bool running = false;
+    bool end_pending = false;
+    int start = 0;
+    int length = 0;
+};
+
+playback_view view() {
+    const playback_state& state = playback();
+    playback_guard hold;
+    playback_view seen;
+    seen.delegate = state.active_delegate;
+    seen.acting = state.active_delegate && state.playing;
+    seen.running = state.running;
+    seen.end_pending = state.end_pending;
+    seen.start = state.current_track.start;
+    seen.length = state.current_track.length;
+    return seen;
+}
+
+In_Module* acting_delegate() {
+    const playback_view seen = view();
+    return seen.acting ? seen.delegate : nullptr;
+}
+
+bool delegate_running() {
+    playback_guard hold;
+    return playback().running;
+}
+
+void set_active_delegate(In_Module* delegate) {
+    playback_guard hold;
+    playback().active_delegate = delegate;
+}
+
+// A track now plays under this address.
+void mark_started(const std::string& name) {
     playback_state& state = playback();
+    playback_guard hold;
+    state.playing = true;
+    state.running = true;
+    state.end_pending = true;
+    state.current_address = name;
+}
+
+void mark_stopped() {
+    playback_state& state = playback();
+    playback_guard hold;
     state.playing = false;
     state.running = false;
-    state.active_delegate->Stop();
-    unwire_delegate();
-    state.active_delegate = nullptr;
+}
+
+// The delegate is stopped and handed back as the player left it.
+void stop_delegate(In_Module* delegate) {
+    {
+        playback_state& state = playback();
+        playback_guard hold;
+        state.playing = false;
+        state.running = false;
+        state.active_delegate = nullptr;
+    }
+    delegate->Stop();
+    unwire_delegate(delegate);
     // At the end of its file the delegate posts an end of its own, next to the one the
     // position poll posted for the same track; the player would take the second for the
     // end of the entry it plays next. Stop joined the decoding thread, so whatever ends
@@ -53,6 +118,7 @@ void stop_delegate() {
 
 void set_current_track(const data& track) {
     playback_state& state = playback();
+    playback_guard hold;
     state.current_track = track;
     state.track_start = track.start;
 }
@@ -60,49 +126,42 @@ void set_current_track(const data& track) {
 // The next track follows while the delegate is still decoding the previous one: only
 // the positions change.
 int chain(const std::string& name) {
-    playback_state& state = playback();
+    int saved_index = 0;
+    {
+        playback_guard hold;
+        saved_index = playback().saved_index;
+    }
     PostMessageA(playlist_window(), WM_WA_IPC, IPC_PE_CHAINED_NEXT,
-                 0x40000000 | (state.saved_index & 0xFFFF));
-    playback_guard hold;
-    state.playing = true;
-    state.running = true;
-    state.end_pending = true;
-    state.current_address = name;
+                 0x40000000 | (saved_index & 0xFFFF));
+    mark_started(name);
     return 0;
 }
 
-// Starts the module on the audio file at the current track's start. While the output
-// gate is closed, nothing the delegate decodes before its seek lands is written.
+// Starts the module on the audio file at the track's start. While the output gate is
+// closed, nothing the delegate decodes before its seek lands is written.
 int start_delegate(const cue::module& module, const std::string& audio_path,
-                   const std::string& name) {
-    playback_state& state = playback();
-    playback_guard hold;
-    state.active_delegate = module.record;
-    wire_delegate();
+                   const std::string& name, int start) {
+    In_Module* delegate = module.record;
+    set_active_delegate(delegate);
+    wire_delegate(delegate);
     write_gate = false;
     const int result = module.play(audio_path);
     if (result != 0) {
-        unwire_delegate();
-        state.active_delegate = nullptr;
+        unwire_delegate(delegate);
+        set_active_delegate(nullptr);
         return result;
     }
-    state.active_delegate->SetOutputTime(state.current_track.start);
+    delegate->SetOutputTime(start);
     write_gate = true;
-    state.playing = true;
-    state.running = true;
-    state.end_pending = true;
-    state.current_address = name;
+    mark_started(name);
     return 0;
 }
 
 int play_whole_sheet(const std::string& sheet_path) {
-    playback_state& state = playback();
-    {
-        // The host stops before it plays; should a chained delegate still run, it must
-        // not be left decoding on its own.
-        playback_guard hold;
-        if (state.active_delegate && state.running) stop_delegate();
-    }
+    // The host stops before it plays; should a chained delegate still run, it must not be
+    // left decoding on its own.
+    const playback_view seen = view();
+    if (seen.delegate && seen.running) stop_delegate(seen.delegate);
     int position = -1;
     expand_sheet(sheet_path, position);
     const HWND main = main_window();
@@ -115,14 +174,11 @@ int play_whole_sheet(const std::string& sheet_path) {
     } else {
         SendMessageA(main, WM_WA_MPEG_EOF, 0, 0);
     }
-    playback_guard hold;
-    state.playing = false;
-    state.running = false;
+    mark_stopped();
     return 1;
 }
 
 int play_flac_track(const std::string& name, const split_address& address) {
-    playback_state& state = playback();
     cue::sheet embedded;
     read_flac_sheet(embedded, address.sheet_path);
     const auto entry = embedded.tracks.find(address.number);
@@ -141,29 +197,22 @@ int play_flac_track(const std::string& name, const split_address& address) {
     const std::size_t slash = address.sheet_path.rfind('\\');
     track.directory = address.sheet_path.substr(0, slash + 1);
     track.file_name = address.sheet_path.substr(slash + 1);
-    {
-        playback_guard hold;
-        set_current_track(track);
-    }
-    if (state.running) return chain(name);
+    set_current_track(track);
+    if (delegate_running()) return chain(name);
 
     const cue::module* module = modules::instance().find("FLAC");
     if (!module) return -1;
-    return start_delegate(*module, address.sheet_path, name);
+    return start_delegate(*module, address.sheet_path, name, track.start);
 }
 
-int play_cue_track(const std::string& name, const split_address& address) {
-    playback_state& state = playback();
-    data track = state.current_track;
+// track starts as a copy of the current track with the address's number.
+int play_cue_track(const std::string& name, const split_address& address, data track) {
     if (!find_track(address.sheet_path, track)) {
         report(IDS_PARSE_ERROR, {address.sheet_path, std::to_string(address.number)});
         return -1;
     }
-    {
-        playback_guard hold;
-        set_current_track(track);
-    }
-    if (state.running) return chain(name);
+    set_current_track(track);
+    if (delegate_running()) return chain(name);
 
     const std::string audio_path = track.directory + track.file_name;
     const std::size_t dot = audio_path.rfind('.');
@@ -177,30 +226,36 @@ int play_cue_track(const std::string& name, const split_address& address) {
         report(IDS_NO_MODULE, {extension});
         return -1;
     }
-    if (!ignore_errors && GetFileAttributesA(audio_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!current_options().ignore_errors &&
+        GetFileAttributesA(audio_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         report(IDS_AUDIO_MISSING, {audio_path});
     }
-    const int result = start_delegate(*module, audio_path, name);
+    const int result = start_delegate(*module, audio_path, name, track.start);
     if (result != 0) {
         report(IDS_MODULE_ERROR, {std::to_string(result), audio_path});
     }
     return result;
 }
 
+// What Stop weighs, copied under the lock.
+struct stopping {
+    In_Module* delegate = nullptr;
+    data track;
+    std::string address;
+    bool end_pending = false;
+};
+
 // Whether the playlist's next entry is the next track of the same audio file, so that
 // the running delegate may simply go on into it.
-bool next_entry_follows_on(const char* next) {
-    const playback_state& state = playback();
-    if (!state.current_track.seamless_next || !next || state.end_pending) return false;
+bool next_entry_follows_on(const char* next, const stopping& now) {
+    if (!now.track.seamless_next || !next || now.end_pending) return false;
     const std::string next_name = next;
     const std::size_t comma = next_name.rfind(',');
     if (comma == std::string::npos) return false;
     const std::string prefix = next_name.substr(0, comma + 1);
-    if (upper_case(prefix) != upper_case(state.current_address.substr(0, prefix.size()))) {
-        return false;
-    }
+    if (upper_case(prefix) != upper_case(now.address.substr(0, prefix.size()))) return false;
     const split_address address = split_track_address(next_name);
-    if (address.number != state.current_track.number + 1) return false;
+    if (address.number != now.track.number + 1) return false;
     if (is_flac_sheet_path(address.sheet_path)) return true;
     // A sheet with one audio file per track also numbers its tracks in a row, but its
     // next track needs the delegate started on another file.
@@ -208,12 +263,7 @@ bool next_entry_follows_on(const char* next) {
     following.number = address.number;
     return find_track(address.sheet_path, following) &&
            upper_case(following.directory + following.file_name) ==
-               upper_case(state.current_track.directory + state.current_track.file_name);
-}
-
-bool acting() {
-    const playback_state& state = playback();
-    return state.active_delegate && state.playing;
+               upper_case(now.track.directory + now.track.file_name);
 }
 
 }  // namespace
@@ -221,89 +271,107 @@ bool acting() {
 int WA_CDECL play(const char* file) {
     const std::string name = file ? file : "";
     const split_address address = split_track_address(name);
-    playback().current_track.number = address.number;
+    data track;
+    {
+        playback_state& state = playback();
+        playback_guard hold;
+        state.current_track.number = address.number;
+        track = state.current_track;
+    }
     if (address.number == whole_sheet) return play_whole_sheet(address.sheet_path);
     if (is_flac_sheet_path(address.sheet_path)) return play_flac_track(name, address);
-    return play_cue_track(name, address);
+    return play_cue_track(name, address, track);
 }
 
 void WA_CDECL stop() {
     playback_state& state = playback();
-    playback_guard hold;
-    if (!state.active_delegate || !state.running) return;
-    wire_delegate();
+    stopping now;
+    {
+        playback_guard hold;
+        if (!state.active_delegate || !state.running) return;
+        now.delegate = state.active_delegate;
+        now.track = state.current_track;
+        now.address = state.current_address;
+        now.end_pending = state.end_pending;
+    }
+    wire_delegate(now.delegate);
     const LRESULT index = SendMessageA(playlist_window(), WM_WA_IPC, IPC_PE_GETCURINDEX, 0);
-    state.saved_index = static_cast<int>(index);
+    {
+        playback_guard hold;
+        state.saved_index = static_cast<int>(index);
+    }
     const char* next = reinterpret_cast<const char*>(
         SendMessageA(main_window(), WM_WA_IPC, static_cast<WPARAM>(index), IPC_GETPLAYLISTFILE));
-    if (next_entry_follows_on(next)) {
+    if (next_entry_follows_on(next, now)) {
+        playback_guard hold;
         state.playing = false;
         return;
     }
-    stop_delegate();
+    stop_delegate(now.delegate);
 }
 
 void WA_CDECL pause() {
-    playback_guard hold;
-    if (!acting()) return;
-    wire_delegate();
-    playback().active_delegate->Pause();
+    In_Module* delegate = acting_delegate();
+    if (!delegate) return;
+    wire_delegate(delegate);
+    delegate->Pause();
 }
 
 void WA_CDECL unpause() {
-    playback_guard hold;
-    if (!acting()) return;
-    wire_delegate();
-    playback().active_delegate->UnPause();
+    In_Module* delegate = acting_delegate();
+    if (!delegate) return;
+    wire_delegate(delegate);
+    delegate->UnPause();
 }
 
 int WA_CDECL is_paused() {
-    playback_guard hold;
-    return acting() ? playback().active_delegate->IsPaused() : 1;
+    In_Module* delegate = acting_delegate();
+    return delegate ? delegate->IsPaused() : 1;
 }
 
-int WA_CDECL get_length() { return playback().current_track.length; }
+int WA_CDECL get_length() { return view().length; }
 
 int WA_CDECL get_output_time() {
-    playback_state& state = playback();
-    playback_guard hold;
-    if (!acting()) return state.current_track.start;
-    wire_delegate();
-    const int position = state.active_delegate->GetOutputTime() - state.current_track.start;
-    if (position >= state.current_track.length && state.end_pending) {
-        state.end_pending = false;
+    const playback_view seen = view();
+    if (!seen.acting) return seen.start;
+    wire_delegate(seen.delegate);
+    const int position = seen.delegate->GetOutputTime() - seen.start;
+    if (position >= seen.length && seen.end_pending) {
+        {
+            playback_guard hold;
+            playback().end_pending = false;
+        }
         PostMessageA(input_module().hMainWindow, WM_WA_MPEG_EOF, 0, 0);
     }
     return position;
 }
 
 void WA_CDECL set_output_time(int ms) {
-    playback_state& state = playback();
-    playback_guard hold;
-    if (!acting()) return;
+    const playback_view seen = view();
+    if (!seen.acting) return;
     // The seek goes to the player's output directly; the next wiring puts ours back.
-    state.active_delegate->outMod = input_module().outMod;
-    state.active_delegate->SetOutputTime(ms + state.current_track.start);
+    seen.delegate->outMod = input_module().outMod;
+    seen.delegate->SetOutputTime(ms + seen.start);
 }
 
 void WA_CDECL set_volume(int volume) {
-    playback_guard hold;
-    if (!acting()) return;
-    wire_delegate();
-    playback().active_delegate->SetVolume(volume);
+    In_Module* delegate = acting_delegate();
+    if (!delegate) return;
+    wire_delegate(delegate);
+    delegate->SetVolume(volume);
 }
 
 void WA_CDECL set_pan(int pan) {
-    playback_guard hold;
-    if (!acting()) return;
-    wire_delegate();
-    playback().active_delegate->SetPan(pan);
+    In_Module* delegate = acting_delegate();
+    if (!delegate) return;
+    wire_delegate(delegate);
+    delegate->SetPan(pan);
 }
 
 void WA_CDECL eq_set(int on, char data[10], int preamp) {
-    playback_guard hold;
-    if (!acting() || !playback().active_delegate->EQSet) return;
-    playback().active_delegate->EQSet(on, data, preamp);
+    In_Module* delegate = acting_delegate();
+    if (!delegate || !delegate->EQSet) return;
+    delegate->EQSet(on, data, preamp);
 }
 
 }  // namespace cue

@@ -1,5 +1,6 @@
-// The one lock of the plug-in: it guards the playback state. It exists from the end of
-// the input module's Init to its Quit. Nothing on a delegate's decoding thread takes it.
+// The lock that owns the playback state (the rule is in playback_state.h). It exists from
+// the end of the input module's Init to its Quit. Nothing on a delegate's decoding thread
+// takes it, and nothing is called out of the plug-in while it is held.
 #pragma once
 
 namespace cue {

@@ -1,5 +1,16 @@
-// What the playback engine knows of the track being played. Guarded by playback_lock,
-// except where noted.
+// What the playback engine knows of the track being played.
+//
+// The rule: playback_lock owns every field but the atomics.
+// - Writers: only the player's main thread, in the playback entry points (Play, Stop,
+//   GetOutputTime ...) and in Init and Quit, always with the lock held.
+// - Readers: the same entry points, and GetFileInfo of the playing entry on any thread
+//   (playing_track), also with the lock held: each copies what it needs and lets go.
+// - The decoding thread takes no lock: the visualisation wrappers read track_start and
+//   the output module its gate, both atomic.
+// - The lock is never held while the delegate, the player or the file system is called:
+//   copy what the call needs under the lock, release it, call, then store what came of
+//   the call under the lock again. Since only the main thread writes, nothing changes
+//   between the copy and the store.
 #pragma once
 
 #include <atomic>
@@ -22,6 +33,10 @@ struct playback_state {
     std::atomic<int> track_start{0};
 };
 
+// The non-atomic fields with playback_lock held only.
 playback_state& playback();
+
+// A copy of the current track, taken under the lock: for any thread.
+data playing_track();
 
 }  // namespace cue

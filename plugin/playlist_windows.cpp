@@ -10,9 +10,9 @@
 #include "platform/guarded.h"
 #include "platform/library_pin.h"
 #include "platform/winamp_sdk.h"
+#include "plugin/current_options.h"
 #include "plugin/host_windows.h"
 #include "plugin/media_library.h"
-#include "plugin/options.h"
 #include "plugin/playlist_entries.h"
 
 namespace cue {
@@ -103,7 +103,7 @@ bool expand_if_sheet(const std::string& name, int& position) {
         expand_sheet(name, position);
         return true;  // a sheet without tracks adds nothing at all
     }
-    if (!unpack_flac_files || !ends_in_flac(name)) return false;
+    if (!current_options().unpack_flac_files || !ends_in_flac(name)) return false;
     std::vector<int> numbers;
     list_flac_tracks(name, numbers);
     if (numbers.empty()) return false;
@@ -120,7 +120,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
             return 0;
         }
     } else if (message == WM_WA_IPC) {
-        if (unpack_cues_in_media_library) observe_library_request(wparam, lparam);
+        if (current_options().unpack_cues_in_media_library) observe_library_request(wparam, lparam);
         const auto* entry = reinterpret_cast<const enqueueFileWithMetaStruct*>(wparam);
         int position = -1;
         if (lparam == IPC_PLAYFILE && entry && entry->filename &&

@@ -8,9 +8,9 @@
 #include "platform/own_library.h"
 #include "platform/text_conversion.h"
 #include "platform/user_message.h"
+#include "plugin/current_options.h"
 #include "plugin/file_info.h"
 #include "plugin/message_ids.h"
-#include "plugin/options.h"
 #include "plugin/playback_engine.h"
 #include "plugin/playback_lock.h"
 #include "plugin/playback_state.h"
@@ -36,15 +36,21 @@ void WA_CDECL init() {
     load_settings();
     init_preference_tabs();
     create_playback_lock();
+    playback_guard hold;
     playback().active_delegate = nullptr;
 }
 
 void WA_CDECL quit() {
-    playback().active_delegate = nullptr;
+    {
+        playback_guard hold;
+        playback().active_delegate = nullptr;
+    }
     delete_playback_lock();
 }
 
-int WA_CDECL is_our_file(const char* file) { return is_track_address(file, unpack_flac_files) ? 1 : 0; }
+int WA_CDECL is_our_file(const char* file) {
+    return is_track_address(file, current_options().unpack_flac_files) ? 1 : 0;
+}
 
 // Every entry runs guarded. The answers to a failure: GetFileInfo leaves its outputs, Play
 // is an error (-1), IsOurFile and IsPaused say no, the length is undetermined (-1).

@@ -8,8 +8,8 @@
 #include "core/cue_reader.h"
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
+#include "plugin/current_options.h"
 #include "plugin/missing_audio.h"
-#include "plugin/options.h"
 
 namespace cue {
 
@@ -41,7 +41,7 @@ void read_sheet_file(const std::string& sheet_path) {
     hooks.audio_length = audio_length;
     hooks.store = [&sheet_path](const data& record) { store_track(sheet_path, record); };
     // Only then does the reader look over the sheet's FILE lines for this search first.
-    if (resolve_dead_files) {
+    if (current_options().resolve_dead_files) {
         hooks.find_sheet_named_audio = [&sheet_path](data& record) {
             return find_sheet_named_audio(record, sheet_path);
         };

@@ -1,11 +1,12 @@
 // The state of the open preferences dialog: the page on show and an edited copy of the
-// eight options, which the pages read when they are created and write back when they are
-// destroyed, so that edits survive a change of tab. At most one dialog is open at a time.
+// options, which the pages read when they are created and write back when they are
+// destroyed, so that edits survive a change of tab. At most one dialog is open at a time,
+// on the player's main thread.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
+#include "core/options.h"
 
 namespace cue {
 
@@ -14,14 +15,7 @@ struct dialog_data {
     int current_tab = 0;
     HWND tab_control = nullptr;
     RECT display_area = {};  // client coordinates of the dialog
-    std::string title;
-    bool media_library = false;
-    bool play_list_features = false;
-    bool unpack_cues_in_media_library = false;
-    bool remove_audio_from_media_library = false;
-    bool resolve_dead_files = false;
-    bool unpack_flac_files = false;
-    bool ignore_errors = false;
+    options edited;  // the title as typed: cut to its limit only by OK
 };
 
 // The dialog's state, reached from one of its pages through the dialog's user data.

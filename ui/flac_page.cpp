@@ -13,11 +13,11 @@ INT_PTR CALLBACK flac_page_proc(HWND page, UINT message, WPARAM, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             CheckDlgButton(page, unpack_flac_files_box,
-                           dialog_data_of_page(page).unpack_flac_files ? BST_CHECKED
+                           dialog_data_of_page(page).edited.unpack_flac_files ? BST_CHECKED
                                                                        : BST_UNCHECKED);
             return TRUE;
         case WM_DESTROY:
-            dialog_data_of_page(page).unpack_flac_files =
+            dialog_data_of_page(page).edited.unpack_flac_files =
                 IsDlgButtonChecked(page, unpack_flac_files_box) == BST_CHECKED;
             return FALSE;
         default:

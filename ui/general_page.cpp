@@ -22,21 +22,21 @@ constexpr std::size_t shown_title_max = 255;
 
 struct flag_box {
     int id;
-    bool dialog_data::*flag;
+    bool options::*flag;
 };
 
 const flag_box flag_boxes[] = {
-    {media_library_box, &dialog_data::media_library},
-    {play_list_features_box, &dialog_data::play_list_features},
-    {unpack_cues_box, &dialog_data::unpack_cues_in_media_library},
-    {remove_audio_box, &dialog_data::remove_audio_from_media_library},
-    {resolve_dead_files_box, &dialog_data::resolve_dead_files},
-    {ignore_errors_box, &dialog_data::ignore_errors},
+    {media_library_box, &options::media_library},
+    {play_list_features_box, &options::play_list_features},
+    {unpack_cues_box, &options::unpack_cues_in_media_library},
+    {remove_audio_box, &options::remove_audio_from_media_library},
+    {resolve_dead_files_box, &options::resolve_dead_files},
+    {ignore_errors_box, &options::ignore_errors},
 };
 
 void show_values(HWND page) {
-    const dialog_data& edited = dialog_data_of_page(page);
-    SetDlgItemTextA(page, title_edit, edited.title.substr(0, shown_title_max).c_str());
+    const options& edited = dialog_data_of_page(page).edited;
+    SetDlgItemTextA(page, title_edit, edited.title_format.substr(0, shown_title_max).c_str());
     for (const flag_box& box : flag_boxes) {
         CheckDlgButton(page, box.id, edited.*box.flag ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -47,11 +47,11 @@ void show_values(HWND page) {
 }
 
 void keep_values(HWND page) {
-    dialog_data& edited = dialog_data_of_page(page);
+    options& edited = dialog_data_of_page(page).edited;
     for (const flag_box& box : flag_boxes) {
         edited.*box.flag = IsDlgButtonChecked(page, box.id) == BST_CHECKED;
     }
-    edited.title = window_text(GetDlgItem(page, title_edit));
+    edited.title_format = window_text(GetDlgItem(page, title_edit));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "platform/guarded.h"
 #include "platform/text_conversion.h"
 #include "platform/user_message.h"
+#include "plugin/current_options.h"
 #include "plugin/message_ids.h"
-#include "plugin/options.h"
 #include "plugin/plugin_shell.h"
 #include "plugin/settings.h"
 #include "ui/dialog_data.h"
@@ -127,14 +127,7 @@ void open(HWND dialog) {
     SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&open_dialog));
     open_dialog.page = nullptr;
     open_dialog.current_tab = 0;
-    open_dialog.title = title_format;
-    open_dialog.media_library = media_library;
-    open_dialog.play_list_features = play_list_features;
-    open_dialog.unpack_cues_in_media_library = unpack_cues_in_media_library;
-    open_dialog.remove_audio_from_media_library = remove_audio_from_media_library;
-    open_dialog.resolve_dead_files = resolve_dead_files;
-    open_dialog.unpack_flac_files = unpack_flac_files;
-    open_dialog.ignore_errors = ignore_errors;
+    open_dialog.edited = current_options();
     open_dialog.tab_control = GetDlgItem(dialog, tab_control_id);
     add_tabs();
     lay_out(dialog);
@@ -146,20 +139,16 @@ void confirm() {
         DestroyWindow(open_dialog.page);
         open_dialog.page = nullptr;
     }
+    options confirmed = open_dialog.edited;
+    confirmed.title_format.resize(std::min(confirmed.title_format.size(), title_format_max));
     // These two options are acted on once, when the player starts.
-    if (open_dialog.play_list_features != play_list_features ||
-        open_dialog.media_library != media_library) {
+    const options& before = current_options();
+    if (confirmed.play_list_features != before.play_list_features ||
+        confirmed.media_library != before.media_library) {
         show_message(nullptr, IDS_RESTART_NEEDED, MB_OK);
     }
-    media_library = open_dialog.media_library;
-    play_list_features = open_dialog.play_list_features;
-    unpack_cues_in_media_library = open_dialog.unpack_cues_in_media_library;
-    remove_audio_from_media_library = open_dialog.remove_audio_from_media_library;
-    resolve_dead_files = open_dialog.resolve_dead_files;
-    unpack_flac_files = open_dialog.unpack_flac_files;
-    ignore_errors = open_dialog.ignore_errors;
-    title_format = open_dialog.title.substr(0, title_format_max);
-    save_settings();
+    publish_options(confirmed);
+    save_settings(confirmed);
     modules::instance().commit_choices();
 }
 

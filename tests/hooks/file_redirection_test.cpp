@@ -14,7 +14,7 @@
 #include "message_boxes.h"
 #include "player_folder.h"
 #include "plugin/hook_installers.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 
 namespace {
 
@@ -49,7 +49,13 @@ protected:
         cue::install_file_hooks();
         EXPECT_TRUE(answerer.boxes().empty()) << answerer.boxes().front().text;
     }
-    void TearDown() override { cue::unpack_flac_files = false; }
+    void TearDown() override { set_flac_sheets(false); }
+
+    static void set_flac_sheets(bool on) {
+        cue::options changed = cue::current_options();
+        changed.unpack_flac_files = on;
+        cue::publish_options(changed);
+    }
 
     std::string path(const std::string& name) const { return folder_.root() + "music\\" + name; }
 
@@ -149,7 +155,7 @@ class file_names : public file_hooks, public ::testing::WithParamInterface<name_
 
 TEST_P(file_names, reach_the_real_function_as_their_sheet_or_unchanged) {
     const name_case& c = GetParam();
-    cue::unpack_flac_files = c.flac;
+    set_flac_sheets(c.flac);
     const std::string name = path(c.name);
     const std::string seen = path(c.seen);
     const std::wstring wide_name = widen(name);

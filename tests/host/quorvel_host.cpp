@@ -14,7 +14,7 @@
 #include "memory_output.h"
 #include "player.h"
 #include "player_folder.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 #include "plugin/settings.h"
 
 namespace {
@@ -167,18 +167,19 @@ int main() {
     // The plug-in keeps its options to itself; read the same file with the same code.
     cue::settings_path = folder.settings_path();
     cue::load_settings();
+    const cue::options& loaded = cue::current_options();
     print("  settings file: " + cue::settings_path);
     print("  options:");
-    print("    title_format                    = " + cue::title_format);
-    print(std::string("    media_library                   = ") + on_off(cue::media_library));
-    print(std::string("    unpack_flac_files               = ") + on_off(cue::unpack_flac_files));
-    print(std::string("    resolve_dead_files              = ") + on_off(cue::resolve_dead_files));
-    print(std::string("    ignore_errors                   = ") + on_off(cue::ignore_errors));
+    print("    title_format                    = " + loaded.title_format);
+    print(std::string("    media_library                   = ") + on_off(loaded.media_library));
+    print(std::string("    unpack_flac_files               = ") + on_off(loaded.unpack_flac_files));
+    print(std::string("    resolve_dead_files              = ") + on_off(loaded.resolve_dead_files));
+    print(std::string("    ignore_errors                   = ") + on_off(loaded.ignore_errors));
     print(std::string("    unpack_cues_in_media_library    = ") +
-          on_off(cue::unpack_cues_in_media_library));
+          on_off(loaded.unpack_cues_in_media_library));
     print(std::string("    remove_audio_from_media_library = ") +
-          on_off(cue::remove_audio_from_media_library));
-    print(std::string("    play_list_features              = ") + on_off(cue::play_list_features));
+          on_off(loaded.remove_audio_from_media_library));
+    print(std::string("    play_list_features              = ") + on_off(loaded.play_list_features));
 
     player.add_file(sheet);
     player.play(0);

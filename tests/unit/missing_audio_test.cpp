@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fixture_audio.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 #include "registry_folder.h"
 
 namespace {
@@ -36,7 +36,9 @@ protected:
         folder_ = &test::lay_out(plugins);
     }
     void expect(const check_case& c) {
-        cue::resolve_dead_files = c.resolve_dead_files;
+        cue::options changed = cue::current_options();
+        changed.resolve_dead_files = c.resolve_dead_files;
+        cue::publish_options(changed);
         cue::data track = record(c.file_name);
         const cue::data before = track;
         EXPECT_EQ(cue::check_audio_file(track), c.found)

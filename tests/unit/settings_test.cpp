@@ -9,7 +9,7 @@
 #include "core/settings_path.h"
 #include "platform/config.h"
 #include "player_folder.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 #include "plugin/plugin_shell.h"
 #include "plugin/settings.h"
 
@@ -33,20 +33,20 @@ protected:
 
 TEST_F(settings_file, missing_file_gives_the_defaults) {
     cue::load_settings();
-    EXPECT_EQ(cue::title_format, "%artist% - %title%");
-    EXPECT_TRUE(cue::ignore_errors);
-    EXPECT_FALSE(cue::media_library);
-    EXPECT_FALSE(cue::unpack_flac_files);
-    EXPECT_FALSE(cue::resolve_dead_files);
-    EXPECT_FALSE(cue::unpack_cues_in_media_library);
-    EXPECT_FALSE(cue::remove_audio_from_media_library);
-    EXPECT_FALSE(cue::play_list_features);
+    EXPECT_EQ(cue::current_options().title_format, "%artist% - %title%");
+    EXPECT_TRUE(cue::current_options().ignore_errors);
+    EXPECT_FALSE(cue::current_options().media_library);
+    EXPECT_FALSE(cue::current_options().unpack_flac_files);
+    EXPECT_FALSE(cue::current_options().resolve_dead_files);
+    EXPECT_FALSE(cue::current_options().unpack_cues_in_media_library);
+    EXPECT_FALSE(cue::current_options().remove_audio_from_media_library);
+    EXPECT_FALSE(cue::current_options().play_list_features);
 }
 
 TEST_F(settings_file, an_empty_value_is_off_not_its_default) {
     write("[quorvel]\r\nignore_errors=\r\n");
     cue::load_settings();
-    EXPECT_FALSE(cue::ignore_errors);
+    EXPECT_FALSE(cue::current_options().ignore_errors);
 }
 
 TEST_F(settings_file, only_true_in_any_case_turns_a_flag_on) {
@@ -59,7 +59,7 @@ TEST_F(settings_file, only_true_in_any_case_turns_a_flag_on) {
     for (const auto& c : cases) {
         write(std::string("[quorvel]\r\nunpack_flac_files=") + c.text + "\r\n");
         cue::load_settings();
-        EXPECT_EQ(cue::unpack_flac_files, c.on) << '"' << c.text << '"';
+        EXPECT_EQ(cue::current_options().unpack_flac_files, c.on) << '"' << c.text << '"';
     }
 }
 
@@ -70,14 +70,14 @@ TEST_F(settings_file, every_flag_reads_its_own_key) {
         "remove_audio_from_media_library=true\r\nplay_list_features=true\r\n"
         "title_format=%track%. %title%\r\n");
     cue::load_settings();
-    EXPECT_TRUE(cue::media_library);
-    EXPECT_TRUE(cue::unpack_flac_files);
-    EXPECT_TRUE(cue::resolve_dead_files);
-    EXPECT_FALSE(cue::ignore_errors);
-    EXPECT_TRUE(cue::unpack_cues_in_media_library);
-    EXPECT_TRUE(cue::remove_audio_from_media_library);
-    EXPECT_TRUE(cue::play_list_features);
-    EXPECT_EQ(cue::title_format, "%track%. %title%");
+    EXPECT_TRUE(cue::current_options().media_library);
+    EXPECT_TRUE(cue::current_options().unpack_flac_files);
+    EXPECT_TRUE(cue::current_options().resolve_dead_files);
+    EXPECT_FALSE(cue::current_options().ignore_errors);
+    EXPECT_TRUE(cue::current_options().unpack_cues_in_media_library);
+    EXPECT_TRUE(cue::current_options().remove_audio_from_media_library);
+    EXPECT_TRUE(cue::current_options().play_list_features);
+    EXPECT_EQ(cue::current_options().title_format, "%track%. %title%");
 }
 
 TEST_F(settings_file, media_library_off_turns_its_two_flags_off_in_memory_only) {
@@ -86,8 +86,8 @@ TEST_F(settings_file, media_library_off_turns_its_two_flags_off_in_memory_only) 
         "remove_audio_from_media_library=true\r\n";
     write(text);
     cue::load_settings();
-    EXPECT_FALSE(cue::unpack_cues_in_media_library);
-    EXPECT_FALSE(cue::remove_audio_from_media_library);
+    EXPECT_FALSE(cue::current_options().unpack_cues_in_media_library);
+    EXPECT_FALSE(cue::current_options().remove_audio_from_media_library);
     EXPECT_EQ(read_back(), text);
 }
 
@@ -95,14 +95,26 @@ TEST_F(settings_file, a_long_title_format_keeps_its_first_254_characters) {
     const std::string long_title(300, 'x');
     write("[quorvel]\r\ntitle_format=" + long_title + "\r\n");
     cue::load_settings();
-    EXPECT_EQ(cue::title_format, long_title.substr(0, 254));
+    EXPECT_EQ(cue::current_options().title_format, long_title.substr(0, 254));
+}
+
+TEST_F(settings_file, a_reader_keeps_its_snapshot_while_a_load_publishes_another) {
+    write("[quorvel]\r\ntitle_format=%title% of the first load\r\n");
+    cue::load_settings();
+    const cue::options& first = cue::current_options();
+    write("[quorvel]\r\ntitle_format=%album%\r\nunpack_flac_files=true\r\n");
+    cue::load_settings();
+    EXPECT_EQ(cue::current_options().title_format, "%album%");
+    EXPECT_EQ(first.title_format, "%title% of the first load");
+    EXPECT_FALSE(first.unpack_flac_files);
 }
 
 TEST_F(settings_file, save_writes_the_eight_keys_in_order_into_a_new_file) {
     cue::load_settings();
-    cue::unpack_flac_files = true;
-    cue::title_format = "%title%";
-    cue::save_settings();
+    cue::options saved = cue::current_options();
+    saved.unpack_flac_files = true;
+    saved.title_format = "%title%";
+    cue::save_settings(saved);
     std::istringstream lines(read_back());
     std::vector<std::string> keys;
     std::string line;

@@ -12,7 +12,7 @@
 #include "core/cue_scanner.h"
 #include "corpus_files.h"
 #include "fixture_audio.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 #include "plugin/sheet_cache.h"
 #include "registry_folder.h"
 
@@ -108,7 +108,9 @@ TEST_F(western_code_page, western_sheets_in_cp1252_and_utf8) {
 TEST_F(western_code_page, a_character_the_code_page_lacks_becomes_its_default_character) {
     // Its Japanese audio file name cannot be opened by narrow name here; the audio sits
     // beside the sheet under the sheet's own name, as rippers often leave it.
-    cue::resolve_dead_files = true;
+    cue::options changed = cue::current_options();
+    changed.resolve_dead_files = true;
+    cue::publish_options(changed);
     const std::string sheet =
         folder.write_file("music\\unicode.cue", test::corpus_file("gyng+rcue/test/fixtures/unicode.cue"));
     folder.write_file("music\\unicode.wav", fixture::audio_file_of_ms(1000));

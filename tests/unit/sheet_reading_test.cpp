@@ -10,7 +10,7 @@
 
 #include "fixture_audio.h"
 #include "player_folder.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 #include "plugin/sheet_cache.h"
 #include "registry_folder.h"
 
@@ -27,6 +27,11 @@ std::string audio_of(std::uint32_t ms) {
 
 class sheet_reading : public ::testing::Test {
 protected:
+    static void look_for_missing_files() {
+        cue::options changed = cue::current_options();
+        changed.resolve_dead_files = true;
+        cue::publish_options(changed);
+    }
 
     std::string sheet(const std::string& name, const std::string& text) {
         return folder.write_file("music\\" + name, text);
@@ -155,7 +160,7 @@ TEST_F(sheet_reading, a_moved_audio_file_is_found_when_asked_to) {
     const std::string text = "FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     const std::string off = sheet("off.cue", text);
     EXPECT_FALSE(has_track(off, 1));
-    cue::resolve_dead_files = true;
+    look_for_missing_files();
     const std::string on = sheet("on.cue", text);
     const cue::data moved = track(on, 1);
     EXPECT_EQ(moved.file_name, "album.ape");
@@ -169,7 +174,7 @@ TEST_F(sheet_reading, audio_under_the_sheets_own_name_stands_in_for_its_one_file
     const std::string off = sheet("Album.cue", one_file);
     EXPECT_FALSE(has_track(off, 1)) << "only while missing files are looked for";
 
-    cue::resolve_dead_files = true;
+    look_for_missing_files();
     const std::string on = sheet("album.CUE", one_file);
     EXPECT_EQ(track(on, 1).file_name, "Album.flac");
     EXPECT_EQ(track(on, 2).length, 140000);
