@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include "core/flac_reader.h"
-#include "core/sheet.h"
-#include "core/sheet_names.h"
 #include "core/track_address.h"
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
@@ -51,10 +48,10 @@ void stop_delegate() {
     }
 }
 
-void set_current_track(const data& track) {
+void set_current_track(const track& t) {
     playback_state& state = playback();
-    state.current_track = track;
-    state.track_start = track.start;
+    state.current_track = t;
+    state.track_start = start_ms(t);
 }
 
 // The next track follows while the delegate is still decoding the previous one: only
@@ -86,7 +83,7 @@ int start_delegate(const cue::module& module, const std::string& audio_path,
         state.active_delegate = nullptr;
         return result;
     }
-    state.active_delegate->SetOutputTime(state.current_track.start);
+    state.active_delegate->SetOutputTime(start_ms(state.current_track));
     write_gate = true;
     state.playing = true;
     state.running = true;
@@ -121,52 +118,23 @@ int play_whole_sheet(const std::string& sheet_path) {
     return 1;
 }
 
-int play_flac_track(const std::string& name, const split_address& address) {
+// The tracks of one audio file, a FLAC file with its own sheet included, may follow one
+// another without a restart.
+int play_track(const std::string& name, const split_address& address) {
     playback_state& state = playback();
-    cue::sheet embedded;
-    read_flac_sheet(embedded, address.sheet_path);
-    const auto entry = embedded.tracks.find(address.number);
-    if (entry == embedded.tracks.end()) return -1;
-
-    // The tracks of one FLAC file are one audio file: each may follow the one before
-    // without a restart, as tracks of one file of a CUE sheet do.
-    data track;
-    track.number = address.number;
-    track.start = track_start(entry->second);
-    track.length = track_length(entry->second);
-    track.title = to_narrow(track_title(entry->second));
-    track.performer = to_narrow(track_performer(embedded, entry->second));
-    track.album = to_narrow(sheet_album(embedded));
-    track.album_performer = to_narrow(embedded.artist);
-    const std::size_t slash = address.sheet_path.rfind('\\');
-    track.directory = address.sheet_path.substr(0, slash + 1);
-    track.file_name = address.sheet_path.substr(slash + 1);
-    {
-        playback_guard hold;
-        set_current_track(track);
-    }
-    if (state.running) return chain(name);
-
-    const cue::module* module = modules::instance().find("FLAC");
-    if (!module) return -1;
-    return start_delegate(*module, address.sheet_path, name);
-}
-
-int play_cue_track(const std::string& name, const split_address& address) {
-    playback_state& state = playback();
-    data track = state.current_track;
-    if (!find_track(address.sheet_path, track)) {
+    track found = state.current_track;
+    if (!find_track(address.sheet_path, found)) {
         report("parse error: '" + address.sheet_path + "' track: '" +
                std::to_string(address.number) + "'");
         return -1;
     }
     {
         playback_guard hold;
-        set_current_track(track);
+        set_current_track(found);
     }
     if (state.running) return chain(name);
 
-    const std::string audio_path = track.directory + track.file_name;
+    const std::string audio_path = found.directory + found.file_name;
     const std::size_t dot = audio_path.rfind('.');
     if (dot == std::string::npos) {
         report("audio file has no file extension: '" + audio_path + "'");
@@ -204,10 +172,9 @@ bool next_entry_follows_on(const char* next) {
     }
     const split_address address = split_track_address(next_name);
     if (address.number != state.current_track.number + 1) return false;
-    if (is_flac_sheet_path(address.sheet_path)) return true;
     // A sheet with one audio file per track also numbers its tracks in a row, but its
     // next track needs the delegate started on another file.
-    data following;
+    track following;
     following.number = address.number;
     return find_track(address.sheet_path, following) &&
            upper_case(following.directory + following.file_name) ==
@@ -226,8 +193,7 @@ int WA_CDECL play(const char* file) {
     const split_address address = split_track_address(name);
     playback().current_track.number = address.number;
     if (address.number == whole_sheet) return play_whole_sheet(address.sheet_path);
-    if (is_flac_sheet_path(address.sheet_path)) return play_flac_track(name, address);
-    return play_cue_track(name, address);
+    return play_track(name, address);
 }
 
 void WA_CDECL stop() {
@@ -265,15 +231,16 @@ int WA_CDECL is_paused() {
     return acting() ? playback().active_delegate->IsPaused() : 1;
 }
 
-int WA_CDECL get_length() { return playback().current_track.length; }
+int WA_CDECL get_length() { return length_ms(playback().current_track); }
 
 int WA_CDECL get_output_time() {
     playback_state& state = playback();
     playback_guard hold;
-    if (!acting()) return state.current_track.start;
+    const int start = start_ms(state.current_track);
+    if (!acting()) return start;
     wire_delegate();
-    const int position = state.active_delegate->GetOutputTime() - state.current_track.start;
-    if (position >= state.current_track.length && state.end_pending) {
+    const int position = state.active_delegate->GetOutputTime() - start;
+    if (position >= length_ms(state.current_track) && state.end_pending) {
         state.end_pending = false;
         PostMessageA(input_module().hMainWindow, WM_WA_MPEG_EOF, 0, 0);
     }
@@ -286,7 +253,7 @@ void WA_CDECL set_output_time(int ms) {
     if (!acting()) return;
     // The seek goes to the player's output directly; the next wiring puts ours back.
     state.active_delegate->outMod = input_module().outMod;
-    state.active_delegate->SetOutputTime(ms + state.current_track.start);
+    state.active_delegate->SetOutputTime(ms + start_ms(state.current_track));
 }
 
 void WA_CDECL set_volume(int volume) {
