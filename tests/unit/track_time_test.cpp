@@ -46,8 +46,8 @@ TEST(track_time, lengths_are_differences_of_rounded_positions) {
         int ms;
     } cases[] = {
         {{0, 75}, cue::track_time{1, 75}, 13},
-        {{1, 75}, cue::track_time{2, 75}, 14},  // 26 - 13: adjacent tracks tile exactly
-        {{2, 75}, cue::track_time{3, 75}, 13},
+        {{1, 75}, cue::track_time{2, 75}, 13},  // 26 - 13
+        {{2, 75}, cue::track_time{3, 75}, 14},  // 40 - 26: adjacent tracks tile exactly
         {{1, 44100}, cue::track_time{44101, 44100}, 1000},
         {{75, 75}, cue::track_time{1500, 1000}, 500},  // the end in another unit
         {{150, 75}, cue::track_time{75, 75}, -1000},    // an end before the start
