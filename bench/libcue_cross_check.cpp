@@ -48,12 +48,13 @@ cue::track_time stand_in_length(const fs::path& folder, const std::string& windo
     return {(std::uint64_t{minutes} * 60 + seconds) * 75 + frames, cue::cd_frames_per_second};
 }
 
-// Frames throughout; a length is -1 when it is unknown or not a count of frames (an end
-// at an audio length in milliseconds).
+// Frames throughout. A track that ends at an audio length in milliseconds has no length
+// in frames: it is never the same as libcue's.
 struct ours_track {
     int number;
     long long start;
-    long long length;
+    long long length;  // -1 unknown
+    bool in_frames;
     std::string file;
 };
 
@@ -105,8 +106,9 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
     }
     std::vector<ours_track> ours;
     for (const cue::track& t : cue::assemble_tracks(parsed.tracks, audio)) {
+        const bool in_frames = !t.end || t.end->rate == cue::cd_frames_per_second;
         ours.push_back({t.number, static_cast<long long>(t.start.count), length_in_frames(t),
-                        t.file_name});
+                        in_frames, t.file_name});
     }
     std::stable_sort(ours.begin(), ours.end(),
                      [](const ours_track& a, const ours_track& b) { return a.number < b.number; });
@@ -152,7 +154,7 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
         }
         taken[match] = true;
         const libcue_track& t = theirs[match];
-        const bool same = o.length == t.length;
+        const bool same = o.in_frames && o.length == t.length;
         std::string why;
         if (same) {
             ++sum.agree;
