@@ -1,6 +1,5 @@
 #include "core/cue_reader.h"
 
-
 #include "core/cue_scanner.h"
 #include "core/text_encoding.h"
 
@@ -30,7 +29,7 @@ std::string root_of(const std::string& sheet_directory) {
 }
 
 // A track being read, with the FILE value its audio came from.
-struct data_and_value {
+struct reading {
     track record;
     std::string file_value;
 };
@@ -55,8 +54,8 @@ private:
     // Whether the audio exists is a matter of the audio file alone, and a track whose
     // audio is missing was never stored at any later attempt either: so each track is
     // given at its first attempt, and the resolver drops it when its audio is missing.
-    void store(const data_and_value& record, bool to_audio_end) {
-        out_.tracks.push_back({record.record, record.file_value, to_audio_end});
+    void store(const reading& t, bool to_audio_end) {
+        out_.tracks.push_back({t.record, t.file_value, to_audio_end});
     }
     void make_pending() {
         pending_ = current_;
@@ -66,9 +65,9 @@ private:
 
     const std::string& sheet_path_;
     parsed_sheet& out_;
-    data_and_value sheet_defaults_;
-    data_and_value current_;
-    data_and_value pending_;
+    reading sheet_defaults_;
+    reading current_;
+    reading pending_;
     bool in_header_ = true;
     bool has_current_ = false;
     bool has_pending_ = false;

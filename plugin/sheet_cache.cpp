@@ -17,6 +17,9 @@ using track_map = std::map<int, track>;
 std::mutex cache_lock;
 std::map<std::string, track_map> sheet_cache;
 std::deque<std::string> sheet_cache_order;
+// Counts forget_sheet calls: a resolution that began before one may have read the sheet
+// before it was rewritten, so its tracks answer the caller but are not kept.
+unsigned long long forgotten = 0;
 
 // The sheets this thread is resolving, innermost first. A delegate asked for a length may
 // call the player, which asks us about a track of that very sheet: the answer is "not
@@ -65,10 +68,12 @@ const track_map& insert_sheet(const std::string& sheet_path, track_map tracks) {
 template <class Use>
 bool with_sheet(const std::string& sheet_path, Use use) {
     if (sheet_path.empty()) return false;
+    unsigned long long forgotten_before = 0;
     {
         std::lock_guard<std::mutex> hold(cache_lock);
         const auto held = sheet_cache.find(sheet_path);
         if (held != sheet_cache.end()) return use(held->second);
+        forgotten_before = forgotten;
     }
     if (is_resolving(sheet_path)) return false;
     std::optional<track_map> tracks;
@@ -78,6 +83,7 @@ bool with_sheet(const std::string& sheet_path, Use use) {
     }
     if (!tracks) return false;
     std::lock_guard<std::mutex> hold(cache_lock);
+    if (forgotten != forgotten_before) return use(*tracks);
     return use(insert_sheet(sheet_path, std::move(*tracks)));
 }
 
@@ -111,6 +117,7 @@ std::vector<int> list_sheet_tracks(const std::string& sheet_path) {
 
 void forget_sheet(const std::string& sheet_path) {
     std::lock_guard<std::mutex> hold(cache_lock);
+    ++forgotten;
     sheet_cache.erase(sheet_path);
     const auto entry = std::find(sheet_cache_order.begin(), sheet_cache_order.end(), sheet_path);
     if (entry != sheet_cache_order.end()) sheet_cache_order.erase(entry);
