@@ -3,6 +3,8 @@
 #include "core/cue_scanner.h"
 #include "core/text_encoding.h"
 
+#include <utility>
+
 namespace cue {
 
 namespace {
@@ -54,8 +56,9 @@ private:
     // Whether the audio exists is a matter of the audio file alone, and a track whose
     // audio is missing was never stored at any later attempt either: so each track is
     // given at its first attempt, and the resolver drops it when its audio is missing.
-    void store(const reading& t, bool to_audio_end) {
-        out_.tracks.push_back({t.record, t.file_value, to_audio_end});
+    // A stored track is not read again: it is moved out.
+    void store(reading& t, bool to_audio_end) {
+        out_.tracks.push_back({std::move(t.record), std::move(t.file_value), to_audio_end});
     }
     void make_pending() {
         pending_ = current_;
@@ -231,20 +234,23 @@ audio_location resolve_file_path(const std::string& sheet_path, const std::strin
 }
 
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) {
-    const std::string text(bytes);
-    const sheet_encoding encoding = detect_sheet_encoding(text);
-    const char* begin = text.data() + (encoding.byte_order_mark ? 3 : 0);
-    const char* end = text.data() + text.size();
+    const sheet_encoding encoding = detect_sheet_encoding(bytes);
+    const char* begin = bytes.data() + (encoding.byte_order_mark ? 3 : 0);
+    const char* end = bytes.data() + bytes.size();
     parsed_sheet sheet;
     sheet.utf8 = encoding.utf8;
-    sheet.single_audio_file = names_a_single_audio_file(begin, end);
     sheet_reader reader(sheet_path, sheet);
     reader.read(begin, end);
     return sheet;
 }
 
+bool names_one_audio_file(std::string_view bytes) {
+    const std::size_t skipped = detect_sheet_encoding(bytes).byte_order_mark ? 3 : 0;
+    return names_a_single_audio_file(bytes.data() + skipped, bytes.data() + bytes.size());
+}
+
 std::vector<int> list_track_numbers(std::string_view bytes) {
-    const std::size_t skipped = detect_sheet_encoding(std::string(bytes)).byte_order_mark ? 3 : 0;
+    const std::size_t skipped = detect_sheet_encoding(bytes).byte_order_mark ? 3 : 0;
     cue_scanner scanner(bytes.data() + skipped, bytes.data() + bytes.size());
     std::vector<int> numbers;
     for (;;) {

@@ -32,12 +32,13 @@ struct parsed_sheet {
     // In the order they would be stored; a number may come back, the first one counts.
     std::vector<parsed_track> tracks;
     bool utf8 = false;  // the texts and FILE values are UTF-8
-    // Every FILE line names the same audio file: if it has gone, a file of the sheet's
-    // own name may stand in for it.
-    bool single_audio_file = false;
 };
 
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path);
+
+// Every FILE line of the sheet names the same audio file (and there is one): if it has
+// gone, a file of the sheet's own name may stand in for it.
+bool names_one_audio_file(std::string_view bytes);
 
 // The numbers of the lines whose first word is exactly "TRACK" (upper case only), in file
 // order, with repeats next to each other collapsed; past a UTF-8 byte order mark.

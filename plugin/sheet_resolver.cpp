@@ -45,7 +45,8 @@ std::optional<audio_location> locate(const audio_location& named, const std::str
 
 // Each distinct audio file once: where it is, and its length only when a track lasts
 // to its end.
-audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_path) {
+audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_path,
+                           bool single_audio_file) {
     audio_lookup audio;
     std::set<std::string> measured;
     for (const parsed_track& parsed : sheet.tracks) {
@@ -54,7 +55,7 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
         if (entry == audio.end()) {
             audio_facts facts;
             facts.found = locate({parsed.record.directory, parsed.record.file_name}, sheet_path,
-                                 sheet.single_audio_file);
+                                 single_audio_file);
             entry = audio.emplace(path, std::move(facts)).first;
         }
         audio_facts& facts = entry->second;
@@ -76,7 +77,9 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     if (sheet.utf8) {
         for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
     }
-    const audio_lookup audio = look_up_audio(sheet, sheet_path);
+    // Only then is the sheet looked over for its FILE lines.
+    const bool single_audio_file = resolve_dead_files && names_one_audio_file(*bytes);
+    const audio_lookup audio = look_up_audio(sheet, sheet_path, single_audio_file);
     return stored_tracks(assemble_tracks(sheet.tracks, audio));
 }
 

@@ -241,10 +241,11 @@ TEST(cue_sheet_named_audio, is_allowed_only_for_a_sheet_with_one_audio_file) {
         {"two audio files", "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                             "FILE \"CD2.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", false},
         {"no audio file", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", false},
+        {"one, after a byte order mark",
+         "\xEF\xBB\xBF" "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cue::parse_sheet(c.sheet, "C:\\m\\x.cue").single_audio_file, c.single)
-            << c.name;
+        EXPECT_EQ(cue::names_one_audio_file(c.sheet), c.single) << c.name;
     }
 }
 
