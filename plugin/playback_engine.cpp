@@ -118,9 +118,9 @@ int play_whole_sheet(const std::string& sheet_path) {
     return 1;
 }
 
-// The tracks of one audio file, a FLAC file with its own sheet included, may follow one
-// another without a restart.
-int play_track(const std::string& name, const split_address& address) {
+// A track of any sheet, a FLAC file's own included: the tracks of one audio file may
+// follow one another without a restart.
+int play_cue_track(const std::string& name, const split_address& address) {
     playback_state& state = playback();
     track found = state.current_track;
     if (!find_track(address.sheet_path, found)) {
@@ -193,7 +193,7 @@ int WA_CDECL play(const char* file) {
     const split_address address = split_track_address(name);
     playback().current_track.number = address.number;
     if (address.number == whole_sheet) return play_whole_sheet(address.sheet_path);
-    return play_track(name, address);
+    return play_cue_track(name, address);
 }
 
 void WA_CDECL stop() {
