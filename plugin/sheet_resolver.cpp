@@ -34,19 +34,25 @@ void to_ansi(const std::string& sheet_path, parsed_track& parsed) {
     parsed.file_value = value;
 }
 
+// How a missing audio file is looked for; the searches run only while resolving dead files.
+struct search {
+    bool dead_files = false;
+    bool sheet_named = false;  // the sheet names one audio file
+};
+
 std::optional<audio_location> locate(const audio_location& named, const std::string& sheet_path,
-                                     bool single_audio_file) {
+                                     const search& how) {
     if (audio_exists(named)) return named;
-    if (!resolve_dead_files) return std::nullopt;
+    if (!how.dead_files) return std::nullopt;
     if (auto moved = find_moved_audio_file(named)) return moved;
-    if (single_audio_file) return find_sheet_named_audio(sheet_path);
+    if (how.sheet_named) return find_sheet_named_audio(sheet_path);
     return std::nullopt;
 }
 
 // Each distinct audio file once: where it is, and its length only when a track lasts
 // to its end.
 audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_path,
-                           bool single_audio_file) {
+                           const search& how) {
     audio_lookup audio;
     std::set<std::string> measured;
     for (const parsed_track& parsed : sheet.tracks) {
@@ -54,8 +60,8 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
         auto entry = audio.find(path);
         if (entry == audio.end()) {
             audio_facts facts;
-            facts.found = locate({parsed.record.directory, parsed.record.file_name}, sheet_path,
-                                 single_audio_file);
+            facts.found =
+                locate({parsed.record.directory, parsed.record.file_name}, sheet_path, how);
             entry = audio.emplace(path, std::move(facts)).first;
         }
         audio_facts& facts = entry->second;
@@ -77,9 +83,11 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     if (sheet.utf8) {
         for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
     }
+    search how;
+    how.dead_files = resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.
-    const bool single_audio_file = resolve_dead_files && names_one_audio_file(*bytes);
-    const audio_lookup audio = look_up_audio(sheet, sheet_path, single_audio_file);
+    how.sheet_named = how.dead_files && names_one_audio_file(*bytes);
+    const audio_lookup audio = look_up_audio(sheet, sheet_path, how);
     return stored_tracks(assemble_tracks(sheet.tracks, audio));
 }
 
