@@ -29,19 +29,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: flac_sheet_bench [FLAC_FILE [READS]]\n");
             return 2;
         }
-        cue::sheet s;
-        whole = cue::read_flac_sheet(s, source);
+        const std::optional<cue::flac_sheet> s = cue::read_flac_sheet(source);
+        whole = s.has_value();
         std::printf("%s: %llu bytes, read %s, %u tracks\n", path.c_str(),
                     static_cast<unsigned long long>(source.size()), whole ? "true" : "false",
-                    static_cast<unsigned>(s.tracks.size()));
+                    static_cast<unsigned>(whole ? s->tracks.size() : 0));
         std::printf("bytes read from the file: %llu\n",
                     static_cast<unsigned long long>(source.bytes_read()));
     }
 
     const auto begin = std::chrono::steady_clock::now();
     for (long i = 0; i < reads; ++i) {
-        cue::sheet again;
-        cue::read_flac_sheet(again, path);
+        cue::read_flac_sheet(path);
     }
     const std::chrono::duration<double, std::micro> spent =
         std::chrono::steady_clock::now() - begin;

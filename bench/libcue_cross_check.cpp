@@ -1,5 +1,5 @@
 // Reads every sheet below a folder with our reader and with libcue, and prints per sheet
-// and track both starts and lengths. Where they disagree, the line names the rule of our
+// and track both starts and lengths, exact positions in CD frames. Where they disagree, the line names the rule of our
 // format that explains it; a disagreement no rule explains is marked UNEXPLAINED and is a
 // bug. Audio files stand in with a length: a CUETools ".dummy" file gives its own
 // (m:ss:ff); any other file lasts an hour.
@@ -8,6 +8,7 @@
 #include <libcue.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -18,12 +19,13 @@
 #include <vector>
 
 #include "core/cue_reader.h"
+#include "core/track_assembly.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int an_hour = 3600000;
+const cue::track_time an_hour{3600000, cue::milliseconds_per_second};
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,36 +33,42 @@ std::string read_file(const fs::path& path) {
 }
 
 // The sheet's folder on disk, for the audio files that the reader names in Windows form.
-int stand_in_length(const fs::path& folder, const std::string& windows_path,
+cue::track_time stand_in_length(const fs::path& folder, const std::string& windows_path,
                     const std::string& sheet_directory) {
     std::string relative = windows_path.substr(std::min(windows_path.size(), sheet_directory.size()));
     std::replace(relative.begin(), relative.end(), '\\', '/');
     const fs::path file = folder / relative;
     if (file.extension() != ".dummy") return an_hour;
-    int minutes = 0;
-    int seconds = 0;
-    int frames = 0;
-    if (std::sscanf(read_file(file).c_str(), "%d:%d:%d", &minutes, &seconds, &frames) != 3) {
+    unsigned minutes = 0;
+    unsigned seconds = 0;
+    unsigned frames = 0;
+    if (std::sscanf(read_file(file).c_str(), "%u:%u:%u", &minutes, &seconds, &frames) != 3) {
         return an_hour;
     }
-    return cue::cue_time_ms(minutes, seconds, frames);
+    return {(std::uint64_t{minutes} * 60 + seconds) * 75 + frames, cue::cd_frames_per_second};
 }
 
+// Frames throughout. A track that ends at an audio length in milliseconds has no length
+// in frames: it is never the same as libcue's.
 struct ours_track {
     int number;
-    int start;
-    int length;
+    long long start;
+    long long length;  // -1 unknown
+    bool in_frames;
     std::string file;
 };
 
 struct libcue_track {
-    int start;   // ms
-    int length;  // ms, -1 unknown
-    int pregap;  // ms from INDEX 00 to INDEX 01, 0 without INDEX 00
+    long long start;
+    long long length;  // -1 unknown
+    long long pregap;  // from INDEX 00 to INDEX 01, 0 without INDEX 00
     std::string file;
 };
 
-int ms_of_frames(long frames) { return frames < 0 ? -1 : static_cast<int>(frames * 1000 / 75); }
+long long length_in_frames(const cue::track& t) {
+    if (!t.end || t.end->rate != cue::cd_frames_per_second) return -1;
+    return static_cast<long long>(t.end->count) - static_cast<long long>(t.start.count);
+}
 
 struct totals {
     int sheets = 0;
@@ -73,13 +81,10 @@ struct totals {
 std::string explain(const ours_track& ours, const libcue_track& theirs,
                     const libcue_track* next_theirs) {
     if (theirs.length < 0) return "last track of its file lasts to the file's end";
-    // Positions become whole milliseconds one by one, so a difference of two can be a
-    // millisecond longer or shorter than the difference in frames.
-    const int difference = ours.length - theirs.length;
-    if (next_theirs && next_theirs->pregap > 0 && std::abs(difference - next_theirs->pregap) <= 1) {
+    const long long difference = ours.length - theirs.length;
+    if (next_theirs && next_theirs->pregap > 0 && difference == next_theirs->pregap) {
         return "pregap counted to the previous track";
     }
-    if (std::abs(difference) <= 1) return "positions truncated to milliseconds one by one";
     if (next_theirs && next_theirs->file != theirs.file) {
         return "a pregap in this file before a track that starts in the next";
     }
@@ -91,16 +96,20 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
     const std::string sheet_path = "C:\\sheets\\" + path.filename().string();
     const std::string sheet_directory = "C:\\sheets\\";
 
+    // Every audio file is there, as long as its stand-in says.
+    const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet_path);
+    cue::audio_lookup audio;
+    for (const cue::parsed_track& t : parsed.tracks) {
+        const std::string file = t.record.directory + t.record.file_name;
+        audio[file].found = cue::audio_location{t.record.directory, t.record.file_name};
+        audio[file].length = stand_in_length(path.parent_path(), file, sheet_directory);
+    }
     std::vector<ours_track> ours;
-    cue::sheet_reader_hooks hooks;
-    hooks.check_audio_file = [](cue::data&) { return true; };
-    hooks.audio_length = [&](const std::string& audio) {
-        return stand_in_length(path.parent_path(), audio, sheet_directory);
-    };
-    hooks.store = [&](const cue::data& d) {
-        ours.push_back({d.number, d.start, d.length, d.file_name});
-    };
-    cue::read_sheet_text(text, sheet_path, hooks);
+    for (const cue::track& t : cue::assemble_tracks(parsed.tracks, audio)) {
+        const bool in_frames = !t.end || t.end->rate == cue::cd_frames_per_second;
+        ours.push_back({t.number, static_cast<long long>(t.start.count), length_in_frames(t),
+                        in_frames, t.file_name});
+    }
     std::stable_sort(ours.begin(), ours.end(),
                      [](const ours_track& a, const ours_track& b) { return a.number < b.number; });
 
@@ -114,8 +123,8 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
             const char* file = track_get_filename(track);
             std::string name = file ? file : "";
             name = name.substr(name.find_last_of('\\') == std::string::npos ? 0 : name.find_last_of('\\') + 1);
-            theirs.push_back({ms_of_frames(track_get_start(track)), ms_of_frames(track_get_length(track)),
-                              index0 >= 0 && index1 > index0 ? ms_of_frames(index1 - index0) : 0, name});
+            theirs.push_back({track_get_start(track), track_get_length(track),
+                              index0 >= 0 && index1 > index0 ? index1 - index0 : 0, name});
         }
         cd_delete(cd);
     }
@@ -140,12 +149,12 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
         if (match == theirs.size()) {
             const std::string why = "a track libcue does not see at this start (broken or repeated TRACK lines)";
             ++sum.explained[why];
-            if (verbose) std::printf("  track %2d  start %9d  %s\n", o.number, o.start, why.c_str());
+            if (verbose) std::printf("  track %2d  start %9lld  %s\n", o.number, o.start, why.c_str());
             continue;
         }
         taken[match] = true;
         const libcue_track& t = theirs[match];
-        const bool same = o.length == t.length;
+        const bool same = o.in_frames && o.length == t.length;
         std::string why;
         if (same) {
             ++sum.agree;
@@ -159,7 +168,7 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
             }
         }
         if (verbose || !same) {
-            std::printf("  track %2d  start %9d / %9d  length %9d / %9d  %s\n", o.number, o.start,
+            std::printf("  track %2d  start %9lld / %9lld  length %9lld / %9lld  %s\n", o.number, o.start,
                         t.start, o.length, t.length, same ? "same" : why.c_str());
         }
     }
@@ -169,7 +178,7 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
         const std::string why = theirs[j].start < 0 ? "libcue gives no start (no INDEX 01)"
                                                     : "a track ours does not store (no audio file, repeated number, or cut input)";
         ++sum.explained[why];
-        if (verbose) std::printf("  libcue track %zu  start %9d  %s\n", j + 1, theirs[j].start, why.c_str());
+        if (verbose) std::printf("  libcue track %zu  start %9lld  %s\n", j + 1, theirs[j].start, why.c_str());
     }
 }
 

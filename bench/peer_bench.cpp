@@ -54,15 +54,12 @@ double seconds_for(int rounds, Work work) {
 void compare_cue(const std::vector<std::string>& sheets, const char* name) {
     long long bytes = 0;
     for (const auto& sheet : sheets) bytes += static_cast<long long>(sheet.size());
-    cue::sheet_reader_hooks hooks;
-    int stored = 0;
-    hooks.check_audio_file = [](cue::data&) { return true; };
-    hooks.audio_length = [](const std::string&) { return 3600000; };
-    hooks.store = [&stored](const cue::data&) { ++stored; };
-
+    std::size_t stored = 0;
     const int rounds = std::max(1, static_cast<int>(20000000 / std::max(1LL, bytes)));
     const double ours = seconds_for(rounds, [&] {
-        for (const auto& sheet : sheets) cue::read_sheet_text(sheet, "C:\\bench\\x.cue", hooks);
+        for (const auto& sheet : sheets) {
+            stored += cue::parse_sheet(sheet, "C:\\bench\\x.cue").tracks.size();
+        }
     });
     int tracks = 0;
     const double theirs = seconds_for(rounds, [&] {
@@ -80,13 +77,9 @@ void compare_cue(const std::vector<std::string>& sheets, const char* name) {
 
 void compare_flac(const std::string& path) {
     const int rounds = 2000;
-    cue::sheet keep;
+    std::optional<cue::flac_sheet> keep;
     long long before = bytes_read_so_far();
-    const double ours = seconds_for(rounds, [&] {
-        cue::sheet s;
-        cue::read_flac_sheet(s, path);
-        keep = s;
-    });
+    const double ours = seconds_for(rounds, [&] { keep = cue::read_flac_sheet(path); });
     const long long ours_bytes = (bytes_read_so_far() - before) / rounds;
 
     before = bytes_read_so_far();
@@ -104,7 +97,7 @@ void compare_flac(const std::string& path) {
     std::printf("FLAC %-40s ours %7.1f us %8lld bytes  libFLAC %7.1f us %8lld bytes  "
                 "ratio %5.2fx  (%zu tracks ours, %zu libFLAC with lead-out)\n",
                 fs::path(path).filename().string().c_str(), ours * 1e6 / rounds, ours_bytes,
-                theirs * 1e6 / rounds, theirs_bytes, theirs / ours, keep.tracks.size(), tracks);
+                theirs * 1e6 / rounds, theirs_bytes, theirs / ours, keep ? keep->tracks.size() : 0, tracks);
 }
 
 std::string synthetic_sheet(int tracks) {

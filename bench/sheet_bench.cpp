@@ -40,25 +40,20 @@ std::string synthetic_sheet(int tracks) {
     return sheet.str();
 }
 
-// MB/s of read_sheet over the text, with every audio file present.
+// MB/s of parse_sheet over the text.
 void measure_reader(const char* name, const std::string& text) {
-    cue::sheet_reader_hooks hooks;
-    int stored = 0;
-    hooks.check_audio_file = [](cue::data&) { return true; };
-    hooks.audio_length = [](const std::string&) { return 3600000; };
-    hooks.store = [&stored](const cue::data&) { ++stored; };
-
+    std::size_t stored = 0;
     const auto begin = clock_type::now();
     long long bytes = 0;
     int rounds = 0;
     while (clock_type::now() - begin < std::chrono::milliseconds(500)) {
-        cue::read_sheet_text(text, "C:\\Music\\bench.cue", hooks);
+        stored += cue::parse_sheet(text, "C:\\Music\\bench.cue").tracks.size();
         bytes += static_cast<long long>(text.size());
         ++rounds;
     }
     const double seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
-    std::printf("read_sheet %-32s %8zu bytes %6d tracks  %8.1f MB/s\n", name, text.size(),
-                stored / rounds, bytes / seconds / 1e6);
+    std::printf("parse_sheet %-32s %8zu bytes %6zu tracks  %8.1f MB/s\n", name, text.size(),
+                stored / static_cast<std::size_t>(rounds), bytes / seconds / 1e6);
 }
 
 #ifdef _WIN32
@@ -71,7 +66,7 @@ void measure_find_track(const std::string& text) {
     std::ofstream(sheet, std::ios::binary) << text;
     std::ofstream(folder + "long mix.wav", std::ios::binary) << "audio";
 
-    cue::data record;
+    cue::track record;
     record.number = 1;
     if (!cue::find_track(sheet, record)) {
         std::printf("find_track: the sheet did not read\n");
@@ -81,7 +76,7 @@ void measure_find_track(const std::string& text) {
     const auto begin = clock_type::now();
     int found = 0;
     for (int i = 0; i < calls; ++i) {
-        cue::data lookup;
+        cue::track lookup;
         lookup.number = 1 + i % 99;
         found += cue::find_track(sheet, lookup) ? 1 : 0;
     }

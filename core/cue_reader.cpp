@@ -1,17 +1,11 @@
 #include "core/cue_reader.h"
 
-#include <climits>
-#include <iterator>
-
 #include "core/cue_scanner.h"
 #include "core/text_encoding.h"
 
-namespace cue {
+#include <utility>
 
-int cue_time_ms(long long minutes, long long seconds, long long frames) {
-    const long long ms = minutes * 60000 + seconds * 1000 + frames * 1000 / 75;
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
+namespace cue {
 
 namespace {
 
@@ -36,23 +30,20 @@ std::string root_of(const std::string& sheet_directory) {
     return sheet_directory.substr(0, 2);
 }
 
+// A track being read, with the FILE value its audio came from.
+struct reading {
+    track record;
+    std::string file_value;
+};
+
 class sheet_reader {
 public:
-    sheet_reader(const std::string& sheet_path, const sheet_reader_hooks& hooks, bool utf8)
-        : sheet_path_(sheet_path), hooks_(hooks), utf8_(utf8) {}
+    sheet_reader(const std::string& sheet_path, parsed_sheet& out)
+        : sheet_path_(sheet_path), out_(out) {}
 
     void read(const char* begin, const char* end);
 
 private:
-    std::string text(const std::string& value) const {
-        return utf8_ && hooks_.to_ansi ? hooks_.to_ansi(value) : value;
-    }
-    bool audio_exists(data& record) const {
-        if (hooks_.check_audio_file(record)) return true;
-        return single_audio_file_ && hooks_.find_sheet_named_audio &&
-               hooks_.find_sheet_named_audio(record);
-    }
-
     void on_file(const std::string& value);
     void on_track(int number);
     void on_performer(const std::string& value);
@@ -62,17 +53,12 @@ private:
     bool on_index(cue_scanner& scanner);
     void on_end();
 
-    void check_and_store(data& record) {
-        if (audio_exists(record)) hooks_.store(record);
-    }
-    // The last track of its audio file lasts to the end of that file.
-    void close_and_store(data& record) {
-        if (!audio_exists(record)) return;
-        // An audio length that cannot be told leaves the track's undetermined (-1), not
-        // a negative count of milliseconds.
-        const int audio = hooks_.audio_length(record.directory + record.file_name);
-        record.length = audio < 0 || audio < record.start ? -1 : audio - record.start;
-        hooks_.store(record);
+    // Whether the audio exists is a matter of the audio file alone, and a track whose
+    // audio is missing was never stored at any later attempt either: so each track is
+    // given at its first attempt, and the resolver drops it when its audio is missing.
+    // A stored track is not read again: it is moved out.
+    void store(reading& t, bool to_audio_end) {
+        out_.tracks.push_back({std::move(t.record), std::move(t.file_value), to_audio_end});
     }
     void make_pending() {
         pending_ = current_;
@@ -81,17 +67,15 @@ private:
     }
 
     const std::string& sheet_path_;
-    const sheet_reader_hooks& hooks_;
-    const bool utf8_;
-    bool single_audio_file_ = false;
-    data sheet_defaults_;
-    data current_;
-    data pending_;
+    parsed_sheet& out_;
+    reading sheet_defaults_;
+    reading current_;
+    reading pending_;
     bool in_header_ = true;
     bool has_current_ = false;
     bool has_pending_ = false;
     bool start_fixed_ = false;
-    // The pending track's length was set by an INDEX of the track after it.
+    // The pending track's end was set by an INDEX of the track after it.
     bool pending_length_set_ = false;
 };
 
@@ -115,26 +99,25 @@ bool names_a_single_audio_file(const char* begin, const char* end) {
 }
 
 void sheet_reader::read(const char* begin, const char* end) {
-    single_audio_file_ = hooks_.find_sheet_named_audio && names_a_single_audio_file(begin, end);
     cue_scanner scanner(begin, end);
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
         const std::string keyword = upper_ascii(scanner.read_word());
         if (keyword == "FILE") {
-            on_file(text(scanner.read_quoted_value()));
+            on_file(scanner.read_quoted_value());
         } else if (keyword == "TRACK") {
             on_track(scanner.read_track_number());
         } else if (keyword == "PERFORMER") {
-            on_performer(text(scanner.read_quoted_value()));
+            on_performer(scanner.read_quoted_value());
         } else if (keyword == "TITLE") {
-            on_title(text(scanner.read_quoted_value()));
+            on_title(scanner.read_quoted_value());
         } else if (keyword == "INDEX") {
             if (!on_index(scanner)) break;
         } else if (keyword == "REM") {
             const std::string key = upper_ascii(scanner.read_word_in_line());
             if (key == "GENRE" || key == "DATE" || key == "COMMENT") {
-                on_remark(key, text(scanner.read_remark_value()));
+                on_remark(key, scanner.read_remark_value());
             }
         }
         scanner.discard_line();
@@ -144,26 +127,25 @@ void sheet_reader::read(const char* begin, const char* end) {
 
 void sheet_reader::on_file(const std::string& value) {
     const audio_location audio = resolve_file_path(sheet_path_, value);
-    sheet_defaults_.directory = audio.directory;
-    sheet_defaults_.file_name = audio.file_name;
+    sheet_defaults_.record.directory = audio.directory;
+    sheet_defaults_.record.file_name = audio.file_name;
+    sheet_defaults_.file_value = value;
     if (!has_current_) return;
-    if (audio.directory != current_.directory || audio.file_name != current_.file_name) {
+    track& current = current_.record;
+    if (audio.directory != current.directory || audio.file_name != current.file_name) {
         if (has_pending_) {
-            pending_.seamless_next = false;
+            pending_.record.seamless_next = false;
             // A sheet that puts TRACK before FILE gives the pending track no end here:
             // it is the last track of its own file, so it lasts to that file's end.
-            if (pending_length_set_) {
-                check_and_store(pending_);
-            } else {
-                close_and_store(pending_);
-            }
+            store(pending_, !pending_length_set_);
             has_pending_ = false;
         }
         if (start_fixed_) {
-            close_and_store(current_);
+            store(current_, true);
         } else {
-            current_.directory = audio.directory;
-            current_.file_name = audio.file_name;
+            current.directory = audio.directory;
+            current.file_name = audio.file_name;
+            current_.file_value = value;
         }
     } else {
         make_pending();
@@ -177,27 +159,29 @@ void sheet_reader::on_track(int number) {
     if (has_current_) make_pending();
     has_current_ = true;
     current_ = sheet_defaults_;
-    current_.number = number;
+    current_.record.number = number;
 }
 
 void sheet_reader::on_performer(const std::string& value) {
     if (in_header_) {
-        sheet_defaults_.album_performer = value;
+        sheet_defaults_.record.album_performer = value;
     } else if (has_current_) {
-        current_.performer = value;
+        current_.record.performer = value;
     }
 }
 
 void sheet_reader::on_title(const std::string& value) {
     if (in_header_) {
-        sheet_defaults_.album = value;
+        sheet_defaults_.record.album = value;
     } else if (has_current_) {
-        current_.title = value;
+        current_.record.title = value;
     }
 }
 
 void sheet_reader::on_remark(const std::string& key, const std::string& value) {
-    data* target = in_header_ ? &sheet_defaults_ : has_current_ ? &current_ : nullptr;
+    track* target = in_header_     ? &sheet_defaults_.record
+                    : has_current_ ? &current_.record
+                                   : nullptr;
     if (!target) return;
     if (key == "GENRE") target->genre = value;
     if (key == "DATE") target->date = value;
@@ -208,13 +192,13 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
     if (!has_current_) return true;
     int k = 0;
     if (!scanner.read_integer(k)) return false;
-    if (!start_fixed_) current_.start = scanner.read_cue_time();
+    if (!start_fixed_) current_.record.start = track_time{scanner.read_cue_time()};
     if (has_pending_) {
-        pending_.length = current_.start - pending_.start;
+        pending_.record.end = current_.record.start;
         pending_length_set_ = true;
-        if (k != 0 && audio_exists(pending_)) {
+        if (k != 0) {
             has_pending_ = false;
-            hooks_.store(pending_);
+            store(pending_, false);
         }
     }
     if (k != 0) start_fixed_ = true;
@@ -223,9 +207,9 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
 
 void sheet_reader::on_end() {
     if (has_current_) {
-        close_and_store(current_);
+        store(current_, true);
     } else if (has_pending_) {
-        close_and_store(pending_);
+        store(pending_, true);
     }
 }
 
@@ -249,23 +233,25 @@ audio_location resolve_file_path(const std::string& sheet_path, const std::strin
     return audio;
 }
 
-void read_sheet_text(const std::string& text, const std::string& sheet_path,
-                     const sheet_reader_hooks& hooks) {
-    const sheet_encoding encoding = detect_sheet_encoding(text);
-    const std::size_t skipped = encoding.byte_order_mark ? 3 : 0;
-    sheet_reader reader(sheet_path, hooks, encoding.utf8);
-    reader.read(text.data() + skipped, text.data() + text.size());
+parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) {
+    const sheet_encoding encoding = detect_sheet_encoding(bytes);
+    const char* begin = bytes.data() + (encoding.byte_order_mark ? 3 : 0);
+    const char* end = bytes.data() + bytes.size();
+    parsed_sheet sheet;
+    sheet.utf8 = encoding.utf8;
+    sheet_reader reader(sheet_path, sheet);
+    reader.read(begin, end);
+    return sheet;
 }
 
-void read_sheet(std::istream& in, const std::string& sheet_path, const sheet_reader_hooks& hooks) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    read_sheet_text(text, sheet_path, hooks);
+bool names_one_audio_file(std::string_view bytes) {
+    const std::size_t skipped = detect_sheet_encoding(bytes).byte_order_mark ? 3 : 0;
+    return names_a_single_audio_file(bytes.data() + skipped, bytes.data() + bytes.size());
 }
 
-std::vector<int> list_track_numbers(std::istream& in) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::size_t skipped = detect_sheet_encoding(text).byte_order_mark ? 3 : 0;
-    cue_scanner scanner(text.data() + skipped, text.data() + text.size());
+std::vector<int> list_track_numbers(std::string_view bytes) {
+    const std::size_t skipped = detect_sheet_encoding(bytes).byte_order_mark ? 3 : 0;
+    cue_scanner scanner(bytes.data() + skipped, bytes.data() + bytes.size());
     std::vector<int> numbers;
     for (;;) {
         scanner.skip_space();

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "core/cue_reader.h"
 
 namespace cue {
 
@@ -97,7 +96,7 @@ bool cue_scanner::read_integer(int& value) {
     return true;
 }
 
-int cue_scanner::read_cue_time() {
+std::uint64_t cue_scanner::read_cue_time() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
     long long parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
@@ -105,7 +104,8 @@ int cue_scanner::read_cue_time() {
         if (i == 2 || p_ == end_ || *p_ != ':') break;
         ++p_;
     }
-    return cue_time_ms(parts[0], parts[1], parts[2]);
+    const auto part = [&parts](int i) { return static_cast<std::uint64_t>(parts[i]); };
+    return (part(0) * 60 + part(1)) * 75 + part(2);
 }
 
 }  // namespace cue

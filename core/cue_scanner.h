@@ -4,6 +4,7 @@
 // looks at and never reads past the end, so any input is read in linear time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace cue {
@@ -36,9 +37,9 @@ public:
     // The value of a REM line: quoted as read_quoted_value reads it, or else the rest of
     // the line without its surrounding white space.
     std::string read_remark_value();
-    // mm:ss:ff after spaces and tabs, in ms. A part without digits counts 0; a missing
-    // colon ends the time, the parts not reached count 0.
-    int read_cue_time();
+    // mm:ss:ff after spaces and tabs, in CD frames. A part without digits counts 0; a
+    // missing colon ends the time, the parts not reached count 0. No range is enforced.
+    std::uint64_t read_cue_time();
 
 private:
     long long read_digits();

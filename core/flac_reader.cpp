@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bitset>
-#include <climits>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
 #include "core/cue_reader.h"
+#include "core/track_assembly.h"
 #include "core/utf8.h"
 
 namespace cue {
@@ -277,7 +277,7 @@ private:
 };
 
 // The text a comment's value goes into; null when the value is not wanted.
-std::u16string* comment_target(sheet& s, const comment_key& key) {
+std::u16string* comment_target(flac_sheet& s, const comment_key& key) {
     switch (key.kind) {
     case key_kind::album:
         if (s.album_set) return nullptr;
@@ -288,9 +288,9 @@ std::u16string* comment_target(sheet& s, const comment_key& key) {
         s.artist_set = true;
         return &s.artist;
     case key_kind::performer:
-        return &track_entry(s, key.track).performer;
+        return &s.tracks[key.track].performer;
     case key_kind::title:
-        return &track_entry(s, key.track).title;
+        return &s.tracks[key.track].title;
     case key_kind::text_sheet:
     case key_kind::none:
         break;
@@ -300,7 +300,7 @@ std::u16string* comment_target(sheet& s, const comment_key& key) {
 
 // Reads the key up to the first "="; a value that no field wants is passed over.
 // Without a sheet only the text sheet is kept, for the list of tracks.
-bool read_comment(block_reader& block, std::uint32_t length, sheet* s, stream_facts& facts) {
+bool read_comment(block_reader& block, std::uint32_t length, flac_sheet* s, stream_facts& facts) {
     key_scanner key;
     bool equals = false;
     while (length > 0 && !equals) {
@@ -329,7 +329,7 @@ bool read_comment(block_reader& block, std::uint32_t length, sheet* s, stream_fa
     return true;
 }
 
-bool read_comments(block_reader& block, sheet* s, stream_facts& facts) {
+bool read_comments(block_reader& block, flac_sheet* s, stream_facts& facts) {
     std::uint32_t vendor = 0;
     std::uint32_t count = 0;
     if (!block.read_le32(vendor) || !block.skip(vendor) || !block.read_le32(count)) return false;
@@ -343,7 +343,7 @@ bool read_comments(block_reader& block, sheet* s, stream_facts& facts) {
 
 // Reads the metadata blocks up to the one flagged last. Comments go into `comments`
 // when it is given. Only the first STREAMINFO and the first CUESHEET count.
-bool read_metadata(byte_source& source, sheet* comments, stream_facts& facts) {
+bool read_metadata(byte_source& source, flac_sheet* comments, stream_facts& facts) {
     const std::uint64_t size = source.size();
     char magic[4];
     if (size < 4 || !source.read(magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) return false;
@@ -374,37 +374,36 @@ bool read_metadata(byte_source& source, sheet* comments, stream_facts& facts) {
     return facts.tracks.empty() || (facts.streaminfo && facts.sample_rate != 0);
 }
 
-// samples * 1000 / rate, truncated, without overflow; saturates at INT_MAX.
-int to_milliseconds(std::uint64_t samples, std::uint32_t rate) {
-    const std::uint64_t seconds = samples / rate;
-    if (seconds > INT_MAX / 1000) return INT_MAX;
-    const std::uint64_t ms = seconds * 1000 + samples % rate * 1000 / rate;
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+std::optional<track_time> stream_end(const stream_facts& facts) {
+    if (!facts.streaminfo || facts.sample_rate == 0) return std::nullopt;
+    return track_time{facts.total_samples, facts.sample_rate};
 }
 
-void place_tracks(const stream_facts& facts, sheet& s) {
-    std::vector<sheet::data*> by_start;
-    for (const raw_track& track : facts.tracks) {
-        sheet::data& entry = track_entry(s, track.number);
-        entry.number = static_cast<std::uint16_t>(track.number);
-        for (const std::uint64_t offset : track.offsets) {
-            entry.indexes.push_back({to_milliseconds(offset, facts.sample_rate)});
+int first_ms(const flac_track* t) { return position_ms(t->indexes.front()); }
+
+void place_tracks(const stream_facts& facts, flac_sheet& s) {
+    std::vector<flac_track*> by_start;
+    for (const raw_track& raw : facts.tracks) {
+        flac_track& entry = s.tracks[raw.number];
+        entry.number = raw.number;
+        for (const std::uint64_t offset : raw.offsets) {
+            entry.indexes.push_back({offset, facts.sample_rate});
         }
         by_start.push_back(&entry);
     }
     std::stable_sort(by_start.begin(), by_start.end(),
-                     [](const sheet::data* a, const sheet::data* b) {
-                         return track_start(*a) < track_start(*b);
+                     [](const flac_track* a, const flac_track* b) {
+                         return first_ms(a) < first_ms(b);
                      });
     for (std::size_t i = 0; i < by_start.size(); ++i) {
-        const int start = track_start(*by_start[i]);
         if (i + 1 < by_start.size()) {
-            by_start[i]->length = track_start(*by_start[i + 1]) - start;
-        } else {
-            // An unknown total, or a track that starts past it, leaves the length open.
-            const int stream_end = to_milliseconds(facts.total_samples, facts.sample_rate);
-            by_start[i]->length = stream_end == 0 || start > stream_end ? -1 : stream_end - start;
+            by_start[i]->end = by_start[i + 1]->indexes.front();
+            continue;
         }
+        // An unknown total, or a track that starts past it, leaves the length open.
+        const std::optional<track_time> total = stream_end(facts);
+        const int total_ms = total ? position_ms(*total) : 0;
+        if (total_ms != 0 && first_ms(by_start[i]) <= total_ms) by_start[i]->end = total;
     }
     for (auto entry = s.tracks.begin(); entry != s.tracks.end();) {
         entry = entry->second.indexes.empty() ? s.tracks.erase(entry) : std::next(entry);
@@ -412,48 +411,49 @@ void place_tracks(const stream_facts& facts, sheet& s) {
 }
 
 // The tracks of the CUESHEET comment, in the order the text gives them, the first of
-// each number; the FLAC file itself is the audio of every FILE line.
-std::vector<data> text_sheet_tracks(const stream_facts& facts) {
-    std::vector<data> tracks;
-    if (facts.text_sheet.empty()) return tracks;
-    const int stream_end = facts.streaminfo && facts.sample_rate != 0
-                               ? to_milliseconds(facts.total_samples, facts.sample_rate)
-                               : -1;
-    sheet_reader_hooks hooks;
-    hooks.check_audio_file = [](data&) { return true; };
-    hooks.audio_length = [stream_end](const std::string&) { return stream_end; };
-    hooks.store = [&tracks](const data& track) {
-        for (const data& kept : tracks) {
-            if (kept.number == track.number) return;
-        }
-        tracks.push_back(track);
-    };
-    read_sheet_text(facts.text_sheet, "x.flac", hooks);
+// each number; the FLAC file itself is the audio of every FILE line. Texts stay UTF-8.
+std::vector<track> text_sheet_tracks(const stream_facts& facts) {
+    if (facts.text_sheet.empty()) return {};
+    const parsed_sheet parsed = parse_sheet(facts.text_sheet, "x.flac");
+    audio_lookup audio;
+    audio_facts stream;
+    stream.length = stream_end(facts);
+    for (const parsed_track& t : parsed.tracks) {
+        stream.found = audio_location{t.record.directory, t.record.file_name};
+        audio[t.record.directory + t.record.file_name] = stream;
+    }
+    std::vector<track> tracks;
+    for (track& t : assemble_tracks(parsed.tracks, audio)) {
+        bool repeated = false;
+        for (const track& kept : tracks) repeated |= kept.number == t.number;
+        if (!repeated) tracks.push_back(std::move(t));
+    }
     return tracks;
 }
 
 // Without a CUESHEET block, a text sheet in the tags places the tracks; numbered tags
 // read before it keep their titles.
-void place_text_sheet(const stream_facts& facts, const std::vector<data>& tracks, sheet& s) {
+void place_text_sheet(const stream_facts& facts, const std::vector<track>& tracks,
+                      flac_sheet& s) {
     if (facts.cuesheet) return;
-    for (const data& track : tracks) {
-        if (track.number <= 0 || track.number > max_track_number) continue;
-        sheet::data& entry = track_entry(s, track.number);
-        entry.number = static_cast<std::uint16_t>(track.number);
-        entry.indexes.push_back({track.start});
-        entry.length = track.length < 0 ? -1 : track.length;
+    for (const track& t : tracks) {
+        if (t.number <= 0 || t.number > max_track_number) continue;
+        flac_track& entry = s.tracks[t.number];
+        entry.number = t.number;
+        entry.indexes.push_back(t.start);
+        entry.end = t.end;
     }
 }
 
 // What the CUESHEET block and the numbered tags leave unnamed, the text sheet names.
-void name_from_text_sheet(const std::vector<data>& tracks, sheet& s) {
+void name_from_text_sheet(const std::vector<track>& tracks, flac_sheet& s) {
     if (tracks.empty()) return;
-    for (const data& track : tracks) {
-        const auto entry = s.tracks.find(track.number);
+    for (const track& t : tracks) {
+        const auto entry = s.tracks.find(t.number);
         if (entry == s.tracks.end()) continue;
-        if (entry->second.title.empty()) entry->second.title = utf8_to_utf16(track.title);
+        if (entry->second.title.empty()) entry->second.title = utf8_to_utf16(t.title);
         if (entry->second.performer.empty()) {
-            entry->second.performer = utf8_to_utf16(track.performer);
+            entry->second.performer = utf8_to_utf16(t.performer);
         }
     }
     if (s.album.empty()) s.album = utf8_to_utf16(tracks.front().album);
@@ -462,21 +462,20 @@ void name_from_text_sheet(const std::vector<data>& tracks, sheet& s) {
 
 }  // namespace
 
-bool read_flac_sheet(sheet& s, byte_source& source) {
-    sheet filled = s;
+std::optional<flac_sheet> read_flac_sheet(byte_source& source) {
+    flac_sheet s;
     stream_facts facts;
-    if (!read_metadata(source, &filled, facts)) return false;
-    const std::vector<data> text_tracks = text_sheet_tracks(facts);
-    place_text_sheet(facts, text_tracks, filled);
-    place_tracks(facts, filled);
-    name_from_text_sheet(text_tracks, filled);
-    s = std::move(filled);
-    return true;
+    if (!read_metadata(source, &s, facts)) return std::nullopt;
+    const std::vector<track> text_tracks = text_sheet_tracks(facts);
+    place_text_sheet(facts, text_tracks, s);
+    place_tracks(facts, s);
+    name_from_text_sheet(text_tracks, s);
+    return s;
 }
 
-bool read_flac_sheet(sheet& s, const std::string& path) {
+std::optional<flac_sheet> read_flac_sheet(const std::string& path) {
     file_source source(path);
-    return read_flac_sheet(s, source);
+    return read_flac_sheet(source);
 }
 
 bool list_flac_tracks(byte_source& source, std::vector<int>& numbers) {
@@ -484,9 +483,9 @@ bool list_flac_tracks(byte_source& source, std::vector<int>& numbers) {
     if (!read_metadata(source, nullptr, facts)) return false;
     for (const raw_track& track : facts.tracks) numbers.push_back(track.number);
     if (!facts.cuesheet) {
-        for (const data& track : text_sheet_tracks(facts)) {
-            if (track.number > 0 && track.number <= max_track_number) {
-                numbers.push_back(track.number);
+        for (const track& t : text_sheet_tracks(facts)) {
+            if (t.number > 0 && t.number <= max_track_number) {
+                numbers.push_back(t.number);
             }
         }
     }

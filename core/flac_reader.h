@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/sheet.h"
+#include "core/track_time.h"
 
 namespace cue {
 
@@ -43,10 +45,28 @@ private:
     std::uint64_t bytes_read_ = 0;
 };
 
-// Fills `s` from the file's sheet. True when the metadata was read up to its last block
-// and every track could be placed; on false `s` is left as it was.
-bool read_flac_sheet(sheet& s, const std::string& path);
-bool read_flac_sheet(sheet& s, byte_source& source);
+// One track of a FLAC file's sheet, its texts UTF-16 as the tags carry them. Positions
+// are samples at the stream's rate, or CD frames for a track of a text sheet in the tags.
+struct flac_track {
+    std::u16string performer;  // empty: the album artist's
+    std::u16string title;
+    int number = 0;
+    std::vector<track_time> indexes;  // the numbered index points, the first the start
+    std::optional<track_time> end;
+};
+
+struct flac_sheet {
+    bool album_set = false;
+    std::u16string album;
+    bool artist_set = false;
+    std::u16string artist;  // the album artist
+    std::map<int, flac_track> tracks;  // every one with an index point
+};
+
+// The file's sheet, when its metadata was read up to its last block and every track could
+// be placed.
+std::optional<flac_sheet> read_flac_sheet(const std::string& path);
+std::optional<flac_sheet> read_flac_sheet(byte_source& source);
 
 // Appends the numbers of the CUESHEET's audio tracks that have a numbered index point,
 // in block order. True for the same files as read_flac_sheet; on false `numbers` is left

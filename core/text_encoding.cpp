@@ -6,7 +6,7 @@ namespace {
 
 // Valid UTF-8 in the strict sense: no overlong forms, no surrogates, nothing past U+10FFFF.
 // multi_byte tells whether any sequence was longer than one byte.
-bool is_valid_utf8(const std::string& text, std::size_t from, bool& multi_byte) {
+bool is_valid_utf8(std::string_view text, std::size_t from, bool& multi_byte) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
     const auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
     multi_byte = false;
@@ -45,7 +45,7 @@ bool is_valid_utf8(const std::string& text, std::size_t from, bool& multi_byte) 
 
 }  // namespace
 
-sheet_encoding detect_sheet_encoding(const std::string& text) {
+sheet_encoding detect_sheet_encoding(std::string_view text) {
     sheet_encoding encoding;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         encoding.utf8 = true;

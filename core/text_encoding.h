@@ -3,7 +3,7 @@
 // code page, as sheets were written before.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace cue {
 
@@ -12,6 +12,6 @@ struct sheet_encoding {
     bool byte_order_mark = false;  // three bytes EF BB BF at the start
 };
 
-sheet_encoding detect_sheet_encoding(const std::string& text);
+sheet_encoding detect_sheet_encoding(std::string_view text);
 
 }  // namespace cue

@@ -4,7 +4,7 @@ namespace cue {
 
 namespace {
 
-std::string value_of(const data& record, const std::string& name) {
+std::string value_of(const track& record, const std::string& name) {
     if (name == "title") return record.title;
     if (name == "album") return record.album;
     if (name == "file") return record.file_name;
@@ -15,7 +15,7 @@ std::string value_of(const data& record, const std::string& name) {
 
 }  // namespace
 
-std::string format_title(const data& record, const std::string& pattern) {
+std::string format_title(const track& record, const std::string& pattern) {
     std::string out;
     std::size_t i = 0;
     while (i < pattern.size()) {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/track_record.h"
+#include "core/track.h"
 
 namespace cue {
 
-std::string format_title(const data& record, const std::string& pattern);
+std::string format_title(const track& record, const std::string& pattern);
 
 }  // namespace cue

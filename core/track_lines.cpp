@@ -12,20 +12,21 @@ std::string format_mm_ss(long long ms) {
     return text;
 }
 
-track_list list_tracks(const std::map<int, data>& tracks) {
+track_list list_tracks(const std::map<int, track>& tracks) {
     track_list list;
     if (tracks.empty()) return list;
     const std::string& reference = tracks.begin()->second.file_name;
     bool several_files = false;
     for (const auto& track : tracks) several_files |= track.second.file_name != reference;
     for (const auto& track : tracks) {
-        const data& record = track.second;
+        const cue::track& record = track.second;
         std::string line = record.performer + " - " + record.title;
         if (several_files) line += ", " + record.file_name;
-        line += " (" + format_mm_ss(record.start) + " - ";
-        line += record.length < 0
-                    ? std::string("??:??")
-                    : format_mm_ss(static_cast<long long>(record.start) + record.length);
+        const int start = start_ms(record);
+        const int length = length_ms(record);
+        line += " (" + format_mm_ss(start) + " - ";
+        line += length < 0 ? std::string("??:??")
+                           : format_mm_ss(static_cast<long long>(start) + length);
         list.lines.push_back(line + ")");
     }
     list.audio_file = several_files ? "Multiple Audio Files " : reference;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/track_record.h"
+#include "core/track.h"
 
 namespace cue {
 
@@ -20,6 +20,6 @@ struct track_list {
 };
 
 // "performer - title[, file] (start - end)"; the end is ??:?? for an undetermined length.
-track_list list_tracks(const std::map<int, data>& tracks);
+track_list list_tracks(const std::map<int, track>& tracks);
 
 }  // namespace cue

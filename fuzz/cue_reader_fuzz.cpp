@@ -3,29 +3,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "core/cue_reader.h"
+#include "core/track_assembly.h"
+
+namespace {
+
+void parse_and_assemble(const std::string& text, const std::string& sheet_path) {
+    const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet_path);
+    cue::audio_lookup audio;
+    for (const cue::parsed_track& t : parsed.tracks) {
+        const std::string path = t.record.directory + t.record.file_name;
+        if (t.record.file_name.size() % 4 == 1) continue;
+        audio[path].found = cue::audio_location{t.record.directory, t.record.file_name};
+        if (path.size() % 3 != 0) audio[path].length = cue::track_time{path.size() * 60000, 1000};
+    }
+    for (const cue::track& record : cue::assemble_tracks(parsed.tracks, audio)) {
+        // Nothing stored can be longer than the input it came from.
+        if (record.title.size() > text.size() || record.performer.size() > text.size() ||
+            record.album.size() > text.size() || cue::start_ms(record) < 0 ||
+            (record.end && record.end->rate == 0)) {
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
-    cue::sheet_reader_hooks hooks;
-    hooks.check_audio_file = [](cue::data& record) { return record.file_name.size() % 4 != 1; };
-    hooks.audio_length = [](const std::string& path) {
-        return path.size() % 3 == 0 ? -1 : static_cast<int>(path.size()) * 60000;
-    };
-    hooks.store = [size](const cue::data& record) {
-        // Nothing stored can be longer than the input it came from.
-        if (record.title.size() > size || record.performer.size() > size ||
-            record.album.size() > size || record.start < 0) {
-            std::abort();
-        }
-    };
-    cue::read_sheet_text(text, "C:\\Music\\x.cue", hooks);
-    cue::read_sheet_text(text, "\\\\server\\share\\x.cue", hooks);
-    std::istringstream in(text);
-    cue::list_track_numbers(in);
+    parse_and_assemble(text, "C:\\Music\\x.cue");
+    parse_and_assemble(text, "\\\\server\\share\\x.cue");
+    cue::list_track_numbers(text);
     const std::size_t cut = size / 2;
     cue::resolve_file_path(text.substr(0, cut), text.substr(cut));
     return 0;

@@ -35,18 +35,18 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    cue::sheet sheet;
     memory_source for_sheet(bytes, size);
-    const bool read = cue::read_flac_sheet(sheet, for_sheet);
+    const std::optional<cue::flac_sheet> sheet = cue::read_flac_sheet(for_sheet);
+    const bool read = sheet.has_value();
     std::vector<int> numbers;
     memory_source for_list(bytes, size);
     const bool listed = cue::list_flac_tracks(for_list, numbers);
     if (read != listed) std::abort();
     if (read) {
-        for (const auto& [number, entry] : sheet.tracks) {
+        for (const auto& [number, entry] : sheet->tracks) {
             if (entry.indexes.empty() || entry.number != number) std::abort();
         }
-        if (numbers.size() != sheet.tracks.size()) std::abort();
+        if (numbers.size() != sheet->tracks.size()) std::abort();
     }
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
     }
     parts.resize(5);
-    cue::data record;
+    cue::track record;
     record.performer = parts[1];
     record.title = parts[2];
     record.album = parts[3];

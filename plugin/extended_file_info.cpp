@@ -4,13 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/flac_reader.h"
-#include "core/sheet.h"
-#include "core/sheet_names.h"
 #include "core/track_address.h"
 #include "platform/delegate_modules.h"
 #include "platform/guarded.h"
-#include "platform/text_conversion.h"
 #include "platform/winamp_sdk.h"
 #include "plugin/sheet_cache.h"
 
@@ -27,18 +23,6 @@ bool same_key(const char* key, const char* name) {
     return *key == *name;
 }
 
-bool track_of(const split_address& address, data& record) {
-    if (!is_flac_sheet_path(address.sheet_path)) return find_track(address.sheet_path, record);
-    cue::sheet embedded;
-    if (!read_flac_sheet(embedded, address.sheet_path)) return false;
-    const cue::sheet::data& entry = track_entry(embedded, record.number);
-    record.title = to_narrow(track_title(entry));
-    record.performer = to_narrow(track_performer(embedded, entry));
-    record.length = track_length(entry);
-    record.album = to_narrow(sheet_album(embedded));
-    return true;
-}
-
 // The year of a REM DATE, which rippers write as 1991, "1991", 2010/04/05 or 07.08.2010:
 // its first run of four digits, or the text as it stands when there is none.
 std::string year_of(const std::string& date) {
@@ -53,7 +37,7 @@ std::string year_of(const std::string& date) {
     return date;
 }
 
-bool value_of(const char* key, const data& record, bool whole, std::string& value) {
+bool value_of(const char* key, const track& record, bool whole, std::string& value) {
     if (same_key(key, "title")) {
         value = whole ? record.album : record.title;
     } else if (same_key(key, "album")) {
@@ -62,7 +46,7 @@ bool value_of(const char* key, const data& record, bool whole, std::string& valu
         value = record.performer;
     } else if (same_key(key, "length")) {
         value = std::to_string(whole ? audio_length(record.directory + record.file_name)
-                                     : record.length);
+                                     : length_ms(record));
     } else if (same_key(key, "track")) {
         value = std::to_string(record.number);
     } else if (same_key(key, "type")) {
@@ -85,9 +69,9 @@ int extended_file_info(const char* filename, const char* metadata, char* ret, in
     if (!filename || !metadata || !ret || retlen <= 0) return 0;
     const split_address address = split_track_address(filename);
     const bool whole = address.number == whole_sheet;
-    data record;
+    track record;
     record.number = whole ? 1 : address.number;
-    if (!track_of(address, record)) return 0;
+    if (!find_track(address.sheet_path, record)) return 0;
     std::string value;
     // A sheet without REM GENRE, DATE or COMMENT leaves those keys unanswered.
     if (!value_of(metadata, record, whole, value) ||

@@ -30,12 +30,11 @@ char video_value[] = "1";
 char* audio_type[] = {type_key, audio_value, nullptr};
 char* video_type[] = {type_key, video_value, nullptr};
 
-void note(const std::string& name, bool sheet, bool track) {
-    if (sheet) {
-        seen_sheets.insert(name);
-    } else if (current_options().remove_audio_from_media_library) {
-        (track ? seen_tracks : seen_files).insert(name);
-    }
+// A FLAC file is a sheet only if it carries one, which is known once it is read: until
+// then it is an audio file too.
+void note(const std::string& name, bool sheet, bool flac, bool track) {
+    if (sheet || flac) seen_sheets.insert(name);
+    if (!sheet && current_options().remove_audio_from_media_library) (track ? seen_tracks : seen_files).insert(name);
 }
 
 LRESULT remove_library_item(HWND library, const std::string& name) {
@@ -51,6 +50,8 @@ void replace_library_sheets() {
     if (!library) return;
     const std::set<std::string> sheets = seen_sheets;
     for (const std::string& sheet : sheets) {
+        // A FLAC file without a sheet of its own stays the library's item.
+        if (ends_in_flac(sheet) && !sheet_tracks(sheet)) continue;
         if (remove_library_item(library, sheet) != ML_NOT_IN_LIBRARY) {
             add_sheet_tracks_to_library(sheet);
         }
@@ -71,10 +72,10 @@ void collect_sheet_audio() {
             continue;
         }
         const split_address split = split_track_address(address);
-        data track;
-        track.number = split.number;
-        if (!find_track(split.sheet_path, track)) continue;
-        const std::string audio = track.directory + track.file_name;
+        track found;
+        found.number = split.number;
+        if (!find_track(split.sheet_path, found)) continue;
+        const std::string audio = found.directory + found.file_name;
         seen_files.insert(audio);
         sheet_audio_files.insert(audio);
     }
@@ -120,12 +121,14 @@ char* text_or_null(std::string& text) { return text.empty() ? nullptr : text.dat
 void note_library_file(const char* name) {
     if (!name) return;
     note(name, ends_in_cue(std::string_view(name)),
+         current_options().unpack_flac_files && ends_in_flac(std::string_view(name)),
          is_track_address(name, current_options().unpack_flac_files));
 }
 
 void note_library_file_wide(const wchar_t* name) {
     if (!name) return;
     note(to_narrow(std::wstring(name)), ends_in_cue(std::wstring_view(name)),
+         current_options().unpack_flac_files && ends_in_flac(std::wstring_view(name)),
          is_track_address(name, current_options().unpack_flac_files));
 }
 

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include "core/flac_reader.h"
-#include "core/sheet.h"
-#include "core/sheet_names.h"
 #include "core/track_address.h"
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
@@ -27,7 +24,7 @@ playback_state& playback() {
     return state;
 }
 
-data playing_track() {
+track playing_track() {
     playback_guard hold;
     return playback().current_track;
 }
@@ -58,8 +55,8 @@ playback_view view() {
     seen.acting = state.active_delegate && state.playing;
     seen.running = state.running;
     seen.end_pending = state.end_pending;
-    seen.start = state.current_track.start;
-    seen.length = state.current_track.length;
+    seen.start = start_ms(state.current_track);
+    seen.length = length_ms(state.current_track);
     return seen;
 }
 
@@ -116,11 +113,11 @@ void stop_delegate(In_Module* delegate) {
     }
 }
 
-void set_current_track(const data& track) {
+void set_current_track(const track& t) {
     playback_state& state = playback();
     playback_guard hold;
-    state.current_track = track;
-    state.track_start = track.start;
+    state.current_track = t;
+    state.track_start = start_ms(t);
 }
 
 // The next track follows while the delegate is still decoding the previous one: only
@@ -178,43 +175,18 @@ int play_whole_sheet(const std::string& sheet_path) {
     return 1;
 }
 
-int play_flac_track(const std::string& name, const split_address& address) {
-    cue::sheet embedded;
-    read_flac_sheet(embedded, address.sheet_path);
-    const auto entry = embedded.tracks.find(address.number);
-    if (entry == embedded.tracks.end()) return -1;
-
-    // The tracks of one FLAC file are one audio file: each may follow the one before
-    // without a restart, as tracks of one file of a CUE sheet do.
-    data track;
-    track.number = address.number;
-    track.start = track_start(entry->second);
-    track.length = track_length(entry->second);
-    track.title = to_narrow(track_title(entry->second));
-    track.performer = to_narrow(track_performer(embedded, entry->second));
-    track.album = to_narrow(sheet_album(embedded));
-    track.album_performer = to_narrow(embedded.artist);
-    const std::size_t slash = address.sheet_path.rfind('\\');
-    track.directory = address.sheet_path.substr(0, slash + 1);
-    track.file_name = address.sheet_path.substr(slash + 1);
-    set_current_track(track);
-    if (delegate_running()) return chain(name);
-
-    const cue::module* module = modules::instance().find("FLAC");
-    if (!module) return -1;
-    return start_delegate(*module, address.sheet_path, name, track.start);
-}
-
-// track starts as a copy of the current track with the address's number.
-int play_cue_track(const std::string& name, const split_address& address, data track) {
-    if (!find_track(address.sheet_path, track)) {
+// A track of any sheet, a FLAC file's own included: the tracks of one audio file may
+// follow one another without a restart. found starts as a copy of the current track with
+// the address's number.
+int play_cue_track(const std::string& name, const split_address& address, track found) {
+    if (!find_track(address.sheet_path, found)) {
         report(IDS_PARSE_ERROR, {address.sheet_path, std::to_string(address.number)});
         return -1;
     }
-    set_current_track(track);
+    set_current_track(found);
     if (delegate_running()) return chain(name);
 
-    const std::string audio_path = track.directory + track.file_name;
+    const std::string audio_path = found.directory + found.file_name;
     const std::size_t dot = audio_path.rfind('.');
     if (dot == std::string::npos) {
         report(IDS_NO_EXTENSION, {audio_path});
@@ -230,7 +202,7 @@ int play_cue_track(const std::string& name, const split_address& address, data t
         GetFileAttributesA(audio_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         report(IDS_AUDIO_MISSING, {audio_path});
     }
-    const int result = start_delegate(*module, audio_path, name, track.start);
+    const int result = start_delegate(*module, audio_path, name, start_ms(found));
     if (result != 0) {
         report(IDS_MODULE_ERROR, {std::to_string(result), audio_path});
     }
@@ -240,7 +212,7 @@ int play_cue_track(const std::string& name, const split_address& address, data t
 // What Stop weighs, copied under the lock.
 struct stopping {
     In_Module* delegate = nullptr;
-    data track;
+    track playing;
     std::string address;
     bool end_pending = false;
 };
@@ -248,22 +220,21 @@ struct stopping {
 // Whether the playlist's next entry is the next track of the same audio file, so that
 // the running delegate may simply go on into it.
 bool next_entry_follows_on(const char* next, const stopping& now) {
-    if (!now.track.seamless_next || !next || now.end_pending) return false;
+    if (!now.playing.seamless_next || !next || now.end_pending) return false;
     const std::string next_name = next;
     const std::size_t comma = next_name.rfind(',');
     if (comma == std::string::npos) return false;
     const std::string prefix = next_name.substr(0, comma + 1);
     if (upper_case(prefix) != upper_case(now.address.substr(0, prefix.size()))) return false;
     const split_address address = split_track_address(next_name);
-    if (address.number != now.track.number + 1) return false;
-    if (is_flac_sheet_path(address.sheet_path)) return true;
+    if (address.number != now.playing.number + 1) return false;
     // A sheet with one audio file per track also numbers its tracks in a row, but its
     // next track needs the delegate started on another file.
-    data following;
+    track following;
     following.number = address.number;
     return find_track(address.sheet_path, following) &&
            upper_case(following.directory + following.file_name) ==
-               upper_case(now.track.directory + now.track.file_name);
+               upper_case(now.playing.directory + now.playing.file_name);
 }
 
 }  // namespace
@@ -271,16 +242,15 @@ bool next_entry_follows_on(const char* next, const stopping& now) {
 int WA_CDECL play(const char* file) {
     const std::string name = file ? file : "";
     const split_address address = split_track_address(name);
-    data track;
+    track current;
     {
         playback_state& state = playback();
         playback_guard hold;
         state.current_track.number = address.number;
-        track = state.current_track;
+        current = state.current_track;
     }
     if (address.number == whole_sheet) return play_whole_sheet(address.sheet_path);
-    if (is_flac_sheet_path(address.sheet_path)) return play_flac_track(name, address);
-    return play_cue_track(name, address, track);
+    return play_cue_track(name, address, current);
 }
 
 void WA_CDECL stop() {
@@ -290,7 +260,7 @@ void WA_CDECL stop() {
         playback_guard hold;
         if (!state.active_delegate || !state.running) return;
         now.delegate = state.active_delegate;
-        now.track = state.current_track;
+        now.playing = state.current_track;
         now.address = state.current_address;
         now.end_pending = state.end_pending;
     }

@@ -16,7 +16,7 @@
 #include <atomic>
 #include <string>
 
-#include "core/track_record.h"
+#include "core/track.h"
 #include "platform/winamp_sdk.h"
 
 namespace cue {
@@ -28,8 +28,8 @@ struct playback_state {
     bool end_pending = false;  // the current track's end has not been reported yet
     int saved_index = 0;       // the playlist index the last Stop read
     std::string current_address;
-    data current_track;
-    // current_track.start, for the visualisation wrappers on the decoding thread.
+    track current_track;
+    // current_track's start in ms, for the visualisation wrappers on the decoding thread.
     std::atomic<int> track_start{0};
 };
 
@@ -37,6 +37,6 @@ struct playback_state {
 playback_state& playback();
 
 // A copy of the current track, taken under the lock: for any thread.
-data playing_track();
+track playing_track();
 
 }  // namespace cue

@@ -1,6 +1,7 @@
-// The tracks of recently read CUE sheets, keyed by the sheet path exactly as given and by
-// track number. A sheet is read only when it is not held; at most 20 are held, the one
-// entered first leaving first. Safe to call from several threads at once.
+// The tracks of recently read sheets, CUE sheets and FLAC files alike, keyed by the sheet
+// path exactly as given and by track number. A sheet is resolved only when it is not
+// held, with no lock held; at most 20 are held, the one entered first leaving first. Safe
+// to call from several threads at once, and from inside a resolution on the same thread.
 #pragma once
 
 #include <map>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/track_record.h"
+#include "core/track.h"
 
 namespace cue {
 
@@ -16,10 +17,10 @@ constexpr std::size_t sheet_cache_limit = 20;
 
 // record.number names the wanted track; on success every field of record is the
 // stored track's, on failure record is untouched.
-bool find_track(const std::string& sheet_path, data& record);
+bool find_track(const std::string& sheet_path, track& record);
 
 // Every track of a sheet that has a track 1, ordered by number.
-std::optional<std::map<int, data>> sheet_tracks(const std::string& sheet_path);
+std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path);
 
 // The numbers of the sheet's TRACK lines, read from the file itself (not the cache).
 std::vector<int> list_sheet_tracks(const std::string& sheet_path);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/flac_reader.h"
-#include "core/sheet.h"
 #include "core/sheet_names.h"
 #include "core/track_address.h"
 #include "core/track_lines.h"
@@ -71,8 +69,8 @@ bool show_cue_sheet(HWND dialog, const std::string& sheet_path, int n) {
     if (chosen != tracks->end()) {
         set_text(dialog, title_edit, chosen->second.title);
         set_text(dialog, performer_edit, chosen->second.performer);
-        set_text(dialog, position_edit, format_mm_ss(chosen->second.start));
-        set_text(dialog, length_edit, format_mm_ss(chosen->second.length));
+        set_text(dialog, position_edit, format_mm_ss(start_ms(chosen->second)));
+        set_text(dialog, length_edit, format_mm_ss(length_ms(chosen->second)));
     }
     const track_list list = list_tracks(*tracks);
     fill_track_list(dialog, list.lines);
@@ -82,20 +80,20 @@ bool show_cue_sheet(HWND dialog, const std::string& sheet_path, int n) {
     return true;
 }
 
-// False when the FLAC file's sheet cannot be read.
+// False when the FLAC file has no such track. Its sheet is not ours to rewrite.
 bool show_flac_sheet(HWND dialog, const std::string& sheet_path, int n) {
-    sheet flac;
-    if (!read_flac_sheet(flac, sheet_path)) return false;
+    track chosen;
+    chosen.number = n;
+    if (!find_track(sheet_path, chosen)) return false;
     set_text(dialog, audio_edit, sheet_path);
     SendDlgItemMessageA(dialog, title_edit, EM_SETREADONLY, TRUE, 0);
     SendDlgItemMessageA(dialog, performer_edit, EM_SETREADONLY, TRUE, 0);
     EnableWindow(GetDlgItem(dialog, save_button), FALSE);
-    const sheet::data& entry = track_entry(flac, n);
-    set_text(dialog, position_edit, format_mm_ss(track_start(entry)));
-    set_text(dialog, length_edit, format_mm_ss(track_length(entry)));
-    set_text(dialog, album_edit, to_narrow(sheet_album(flac)));
-    set_text(dialog, performer_edit, to_narrow(track_performer(flac, entry)));
-    set_text(dialog, title_edit, to_narrow(track_title(entry)));
+    set_text(dialog, position_edit, format_mm_ss(start_ms(chosen)));
+    set_text(dialog, length_edit, format_mm_ss(length_ms(chosen)));
+    set_text(dialog, album_edit, chosen.album);
+    set_text(dialog, performer_edit, chosen.performer);
+    set_text(dialog, title_edit, chosen.title);
     return true;
 }
 

@@ -61,11 +61,13 @@ TEST_P(flac_playback, a_track_plays_from_its_start_and_chains_into_the_next) {
     EXPECT_EQ(decoder->threads_running, 0);
 }
 
-TEST_P(flac_playback, a_track_the_file_lacks_is_refused_without_a_message) {
+TEST_P(flac_playback, a_track_the_file_lacks_is_refused_as_one_a_cue_sheet_lacks) {
     host::message_box_answerer answerer;
     EXPECT_EQ(player->quorvel().Play(track(7).c_str()), -1);
     EXPECT_EQ(decoder->plays, 0);
-    EXPECT_TRUE(answerer.wait_for(1, 300).empty());
+    const auto shown = answerer.wait_for(1, 5000);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "parse error: '" + flac + "' track: '7'");
 }
 
 TEST_P(flac_playback, titles_and_lengths_come_from_the_embedded_sheet) {
@@ -97,6 +99,8 @@ TEST_P(flac_playback, titles_and_lengths_come_from_the_embedded_sheet) {
 TEST_P(flac_playback, extended_information_reads_the_embedded_sheet) {
     auto extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
         GetProcAddress(player->input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+    // A track the file lacks has no values, as a CUE sheet's; the whole file's length is
+    // the audio's, as the FLAC plug-in tells it.
     const struct {
         std::string name;
         const char* key;
@@ -105,14 +109,15 @@ TEST_P(flac_playback, extended_information_reads_the_embedded_sheet) {
         {track(2), "title", "Middle"},        {track(2), "artist", "A Guest"},
         {track(2), "album", "Frames In Order"}, {track(2), "length", "6493"},
         {track(3), "artist", "The Fixtures"}, {track(3), "track", "3"},
-        {track(8), "title", ""},               {track(8), "artist", "The Fixtures"},
-        {track(8), "length", "-1"},            {flac, "length", "-1"},
+        {track(8), "title", nullptr},          {track(8), "artist", nullptr},
+        {track(8), "length", nullptr},         {flac, "length", "20000"},
         {flac, "title", "Frames In Order"},
     };
     for (const auto& c : cases) {
         char value[64] = "untouched";
-        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), 1) << c.name << c.key;
-        EXPECT_STREQ(value, c.value) << c.name << " " << c.key;
+        EXPECT_EQ(extended(c.name.c_str(), c.key, value, sizeof value), c.value ? 1 : 0)
+            << c.name << c.key;
+        EXPECT_STREQ(value, c.value ? c.value : "untouched") << c.name << " " << c.key;
     }
 }
 

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "fixture_audio.h"
+#include "flac_bytes.h"
 #include "media_library.h"
 #include "platform/winamp_sdk.h"
 #include "player.h"
@@ -102,6 +106,32 @@ TEST_F(media_library, a_held_sheet_is_replaced_by_its_tracks_with_their_metadata
                                           {"TYPE", "0"}}))
             << n;
     }
+}
+
+// A FLAC file is a sheet of its own while FLAC files are unpacked, but only when it carries
+// one: a FLAC file without a sheet stays the library's item.
+TEST_F(media_library, a_flac_file_with_its_own_sheet_is_replaced_by_its_tracks) {
+    folder.add_plugin("fixture_flac_decoder.dll", "in_fixflac.dll");
+    folder.set_setting("quorvel", "unpack_flac_files", "true");
+    std::ifstream made(host::build_folder() + "flac-fixtures\\frames.flac", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(made), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    const std::string flac = folder.write_file("music\\frames.flac", bytes);
+    const std::string plain = folder.write_file(
+        "music\\plain.flac",
+        "fLaC" + fixture::flac_block(fixture::flac_streaminfo,
+                                     fixture::flac_streaminfo_body(44100, 44100), true));
+    start();
+    library->add_file(flac);
+    ASSERT_EQ(library->names(), (strings{flac + ",1", flac + ",2", flac + ",3"}));
+    const host::library_item& middle = library->items().at(flac + ",2");
+    EXPECT_EQ(middle.title, std::optional<std::string>("Middle"));
+    EXPECT_EQ(middle.artist, std::optional<std::string>("A Guest"));
+    EXPECT_EQ(middle.album, std::optional<std::string>("Frames In Order"));
+    EXPECT_EQ(middle.length, 6);
+    EXPECT_EQ(middle.track, 2);
+    library->add_file(plain);
+    EXPECT_EQ(library->names(), (strings{flac + ",1", flac + ",2", flac + ",3", plain}));
 }
 
 TEST_F(media_library, a_refresh_asked_for_inside_a_refresh_does_nothing) {

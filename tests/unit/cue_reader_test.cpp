@@ -2,11 +2,11 @@
 // (times, values, numbers), the path table, and what bad input does.
 #include "core/cue_reader.h"
 #include "core/text_encoding.h"
+#include "core/track_assembly.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,26 +15,22 @@ namespace {
 // Audio files by full path with their lengths; every other file is missing.
 struct fake_disk {
     std::map<std::string, int> lengths;
-    std::vector<cue::data> stored;
 
-    cue::sheet_reader_hooks hooks() {
-        cue::sheet_reader_hooks h;
-        h.check_audio_file = [this](cue::data& d) {
-            return lengths.count(d.directory + d.file_name) > 0;
-        };
-        h.audio_length = [this](const std::string& path) {
-            const auto it = lengths.find(path);
-            return it == lengths.end() ? -1 : it->second;
-        };
-        h.store = [this](const cue::data& d) { stored.push_back(d); };
-        return h;
-    }
-
-    std::vector<cue::data> read(const std::string& text,
-                                const std::string& sheet = "C:\\m\\x.cue") {
-        stored.clear();
-        cue::read_sheet_text(text, sheet, hooks());
-        return stored;
+    std::vector<cue::track> read(const std::string& text,
+                                 const std::string& sheet = "C:\\m\\x.cue") const {
+        const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet);
+        cue::audio_lookup audio;
+        for (const cue::parsed_track& t : parsed.tracks) {
+            const std::string path = t.record.directory + t.record.file_name;
+            const auto length = lengths.find(path);
+            if (length == lengths.end()) continue;
+            audio[path].found = cue::audio_location{t.record.directory, t.record.file_name};
+            if (length->second >= 0) {
+                audio[path].length =
+                    cue::track_time{static_cast<std::uint64_t>(length->second), 1000};
+            }
+        }
+        return cue::assemble_tracks(parsed.tracks, audio);
     }
 };
 
@@ -52,7 +48,7 @@ TEST(cue_time, converts_frames_at_75_per_second_truncating) {
         const auto tracks = disk.read(std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n") +
                                       "INDEX 01 " + c.time + "\n");
         ASSERT_EQ(tracks.size(), 1u) << c.time;
-        EXPECT_EQ(tracks[0].start, c.ms) << c.time;
+        EXPECT_EQ(cue::start_ms(tracks[0]), c.ms) << c.time;
     }
 }
 
@@ -77,7 +73,7 @@ TEST(cue_values, quoted_unquoted_and_unclosed) {
     EXPECT_EQ(tracks[0].performer, "Who");
     EXPECT_EQ(tracks[1].title, "");
     EXPECT_EQ(tracks[1].performer, "On the next line") << "white space includes line ends";
-    EXPECT_EQ(tracks[1].start, 400);
+    EXPECT_EQ(cue::start_ms(tracks[1]), 400);
 }
 
 TEST(cue_values, a_value_cut_by_the_end_of_the_input_is_empty) {
@@ -95,7 +91,7 @@ TEST(cue_keywords, in_any_case_and_after_a_byte_order_mark) {
     const auto lower = disk.read("file \"a.wav\" wave\ntrack 1 audio\ntitle \"t\"\nindex 01 0:1:0\n");
     ASSERT_EQ(lower.size(), 1u);
     EXPECT_EQ(lower[0].title, "t");
-    EXPECT_EQ(lower[0].start, 1000);
+    EXPECT_EQ(cue::start_ms(lower[0]), 1000);
 
     const auto with_mark = disk.read("\xEF\xBB\xBFTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
                                      "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
@@ -141,10 +137,10 @@ TEST(cue_index, an_unreadable_index_number_ends_the_input) {
     // Track 2 was still waiting for its end and is lost with the rest of the input.
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0].number, 1);
-    EXPECT_EQ(tracks[0].length, 60000);
+    EXPECT_EQ(cue::length_ms(tracks[0]), 60000);
     EXPECT_EQ(tracks[1].number, 3) << "the current track is stored by the end step";
-    EXPECT_EQ(tracks[1].start, 0);
-    EXPECT_EQ(tracks[1].length, 600000);
+    EXPECT_EQ(cue::start_ms(tracks[1]), 0);
+    EXPECT_EQ(cue::length_ms(tracks[1]), 600000);
 }
 
 TEST(cue_tracks, track_before_file_ends_each_track_with_its_own_file) {
@@ -156,10 +152,10 @@ TEST(cue_tracks, track_before_file_ends_each_track_with_its_own_file) {
         "TRACK 02 AUDIO\nFILE \"2.wav\" WAVE\nINDEX 01 00:00:00\n");
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0].file_name, "1.wav");
-    EXPECT_EQ(tracks[0].length, 200000);
+    EXPECT_EQ(cue::length_ms(tracks[0]), 200000);
     EXPECT_FALSE(tracks[0].seamless_next);
     EXPECT_EQ(tracks[1].file_name, "2.wav");
-    EXPECT_EQ(tracks[1].length, 300000);
+    EXPECT_EQ(cue::length_ms(tracks[1]), 300000);
 }
 
 TEST(cue_encoding, utf8_by_its_mark_or_by_valid_multi_byte_sequences) {
@@ -188,30 +184,26 @@ TEST(cue_encoding, utf8_by_its_mark_or_by_valid_multi_byte_sequences) {
     }
 }
 
-TEST(cue_encoding, texts_of_a_utf8_sheet_reach_the_code_page_conversion) {
-    fake_disk disk;
-    disk.lengths["C:\\m\\\xD0\x90.wav"] = 1000;  // the converted name
-    cue::sheet_reader_hooks hooks = disk.hooks();
-    hooks.to_ansi = [](const std::string& utf8) {
-        return utf8 == "\xD0\x90.wav" ? std::string("\xD0\x90.wav") : "[" + utf8 + "]";
-    };
-    disk.stored.clear();
-    cue::read_sheet_text("PERFORMER \"\xD0\x91\"\nFILE \"\xD0\x90.wav\" WAVE\nTRACK 01 AUDIO\n"
-                         "TITLE \"\xD0\x92\"\nREM GENRE \xD0\x93\nINDEX 01 00:00:00\n",
-                         "C:\\m\\x.cue", hooks);
-    ASSERT_EQ(disk.stored.size(), 1u);
-    EXPECT_EQ(disk.stored[0].title, "[\xD0\x92]");
-    EXPECT_EQ(disk.stored[0].album_performer, "[\xD0\x91]");
-    EXPECT_EQ(disk.stored[0].genre, "[\xD0\x93]");
+TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
+    const cue::parsed_sheet utf8 = cue::parse_sheet(
+        "PERFORMER \"\xD0\x91\"\nFILE \"\xD0\x90.wav\" WAVE\nTRACK 01 AUDIO\n"
+        "TITLE \"\xD0\x92\"\nREM GENRE \xD0\x93\nINDEX 01 00:00:00\n",
+        "C:\\m\\x.cue");
+    EXPECT_TRUE(utf8.utf8);
+    ASSERT_EQ(utf8.tracks.size(), 1u);
+    EXPECT_EQ(utf8.tracks[0].record.title, "\xD0\x92");
+    EXPECT_EQ(utf8.tracks[0].record.album_performer, "\xD0\x91");
+    EXPECT_EQ(utf8.tracks[0].record.genre, "\xD0\x93");
+    EXPECT_EQ(utf8.tracks[0].file_value, "\xD0\x90.wav") << "the FILE value, to convert";
+    EXPECT_EQ(utf8.tracks[0].record.file_name, "\xD0\x90.wav");
 
     // An ANSI sheet's bytes are kept as they are.
-    disk.lengths["C:\\m\\a.wav"] = 1000;
-    disk.stored.clear();
-    cue::read_sheet_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xCF\xF0\xE8\"\n"
-                         "INDEX 01 00:00:00\n",
-                         "C:\\m\\x.cue", hooks);
-    ASSERT_EQ(disk.stored.size(), 1u);
-    EXPECT_EQ(disk.stored[0].title, "\xCF\xF0\xE8");
+    const cue::parsed_sheet ansi = cue::parse_sheet(
+        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xCF\xF0\xE8\"\nINDEX 01 00:00:00\n",
+        "C:\\m\\x.cue");
+    EXPECT_FALSE(ansi.utf8);
+    ASSERT_EQ(ansi.tracks.size(), 1u);
+    EXPECT_EQ(ansi.tracks[0].record.title, "\xCF\xF0\xE8");
 }
 
 TEST(cue_remarks, genre_date_and_comment_of_the_sheet_and_of_its_tracks) {
@@ -235,44 +227,54 @@ TEST(cue_remarks, genre_date_and_comment_of_the_sheet_and_of_its_tracks) {
     EXPECT_EQ(tracks[1].date, "2011/04/05");
     EXPECT_EQ(tracks[1].comment, "bare words, kept whole");
     EXPECT_EQ(tracks[2].genre, "Alternative Rock") << "the sheet's, not the track before's";
-    EXPECT_EQ(tracks[2].start, 120000) << "a bare REM takes nothing from the next line";
+    EXPECT_EQ(cue::start_ms(tracks[2]), 120000) << "a bare REM takes nothing from the next line";
 }
 
-TEST(cue_sheet_named_audio, is_asked_only_for_a_sheet_with_one_audio_file) {
+TEST(cue_sheet_named_audio, is_allowed_only_for_a_sheet_with_one_audio_file) {
     const struct {
         const char* name;
         const char* sheet;
-        std::size_t tracks;
+        bool single;
     } cases[] = {
         {"one audio file", "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
-                           "TRACK 02 AUDIO\nINDEX 01 01:00:00\n", 2},
+                           "FILE \"CD1.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n", true},
         {"two audio files", "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
-                            "FILE \"CD2.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", 0},
+                            "FILE \"CD2.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", false},
+        {"no audio file", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", false},
+        {"one, after a byte order mark",
+         "\xEF\xBB\xBF" "FILE \"CD1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", true},
     };
     for (const auto& c : cases) {
-        fake_disk disk;
-        disk.lengths["C:\\m\\x.flac"] = 600000;
-        cue::sheet_reader_hooks hooks = disk.hooks();
-        hooks.find_sheet_named_audio = [](cue::data& record) {
-            record.directory = "C:\\m\\";
-            record.file_name = "x.flac";
-            return true;
-        };
-        disk.stored.clear();
-        cue::read_sheet_text(c.sheet, "C:\\m\\x.cue", hooks);
-        ASSERT_EQ(disk.stored.size(), c.tracks) << c.name;
-        for (const auto& track : disk.stored) EXPECT_EQ(track.file_name, "x.flac");
+        EXPECT_EQ(cue::names_one_audio_file(c.sheet), c.single) << c.name;
     }
 }
 
+// Whether audio exists is asked per file: a track whose file is missing is dropped
+// without moving the ends of the tracks around it.
+TEST(cue_missing_audio, drops_only_the_tracks_of_the_missing_file) {
+    fake_disk disk;
+    disk.lengths["C:\\m\\a.wav"] = 300000;
+    disk.lengths["C:\\m\\c.wav"] = 200000;
+    const auto tracks = disk.read(
+        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nINDEX 00 01:00:00\n"
+        "FILE \"b.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 01:00:00\n"
+        "FILE \"c.wav\" WAVE\nTRACK 04 AUDIO\nINDEX 01 00:00:00\n");
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].number, 1);
+    EXPECT_EQ(cue::length_ms(tracks[0]), 60000) << "ends at the pregap of track 2";
+    EXPECT_FALSE(tracks[0].seamless_next);
+    EXPECT_EQ(tracks[1].number, 4);
+    EXPECT_EQ(cue::length_ms(tracks[1]), 200000);
+}
+
 TEST(cue_list, track_numbers_in_file_order_with_adjacent_repeats_collapsed) {
-    std::istringstream sheet("TRACK 1\nTRACK 2\n  TRACK 2 AUDIO\nTRACK 3\nTRACK 1\ntrack 4\n"
-                             "TRACK x\nTRACK 07\n");
-    EXPECT_EQ(cue::list_track_numbers(sheet), (std::vector<int>{1, 2, 3, 1, 0, 7}));
-    std::istringstream lower("track 1\ntrack 2\n");
-    EXPECT_TRUE(cue::list_track_numbers(lower).empty());
-    std::istringstream marked("\xEF\xBB\xBFTRACK 1\nTRACK 2\n");
-    EXPECT_EQ(cue::list_track_numbers(marked), (std::vector<int>{1, 2}));
+    EXPECT_EQ(cue::list_track_numbers("TRACK 1\nTRACK 2\n  TRACK 2 AUDIO\nTRACK 3\nTRACK 1\n"
+                                      "track 4\nTRACK x\nTRACK 07\n"),
+              (std::vector<int>{1, 2, 3, 1, 0, 7}));
+    EXPECT_TRUE(cue::list_track_numbers("track 1\ntrack 2\n").empty());
+    EXPECT_EQ(cue::list_track_numbers("\xEF\xBB\xBFTRACK 1\nTRACK 2\n"),
+              (std::vector<int>{1, 2}));
 }
 
 // Bad input: nothing crashes and nothing takes longer than a pass over the bytes.
@@ -308,7 +310,7 @@ TEST(cue_bad_input, garbage_nul_bytes_long_lines_and_many_tracks) {
     const auto tracks = disk.read(many);
     ASSERT_EQ(tracks.size(), 10000u);
     EXPECT_EQ(tracks.back().number, 10000);
-    EXPECT_EQ(tracks.back().length, 1000000 - tracks.back().start);
+    EXPECT_EQ(cue::length_ms(tracks.back()), 1000000 - cue::start_ms(tracks.back()));
 }
 
 }  // namespace

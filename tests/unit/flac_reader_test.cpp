@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/sheet.h"
 #include "scratch_folder.h"
 #include "tests/fixtures/flac_bytes.h"
 
@@ -29,14 +28,23 @@ struct placed_track {
     int length;
 };
 
-void expect_tracks(const cue::sheet& s, const std::vector<placed_track>& expected) {
+int track_start(const cue::flac_track& t) { return cue::position_ms(t.indexes.front()); }
+
+int track_length(const cue::flac_track& t) { return cue::length_ms(t.indexes.front(), t.end); }
+
+// As the tracks are stored: the album artist for a track that names none.
+const std::u16string& performer_shown(const cue::flac_sheet& s, const cue::flac_track& t) {
+    return t.performer.empty() ? s.artist : t.performer;
+}
+
+void expect_tracks(const cue::flac_sheet& s, const std::vector<placed_track>& expected) {
     ASSERT_EQ(s.tracks.size(), expected.size());
     auto entry = s.tracks.begin();
     for (const placed_track& track : expected) {
         EXPECT_EQ(entry->first, track.number);
         EXPECT_EQ(entry->second.number, track.number);
-        EXPECT_EQ(cue::track_start(entry->second), track.start) << "track " << track.number;
-        EXPECT_EQ(cue::track_length(entry->second), track.length) << "track " << track.number;
+        EXPECT_EQ(track_start(entry->second), track.start) << "track " << track.number;
+        EXPECT_EQ(track_length(entry->second), track.length) << "track " << track.number;
         ++entry;
     }
 }
@@ -72,54 +80,56 @@ const std::vector<flac_track> album_tracks = {
 };
 
 TEST(flac_tool_made, the_lead_out_is_no_track_and_the_pregap_no_start) {
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("ten_minutes.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("ten_minutes.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 270000}, {2, 270000, 330000}});
     EXPECT_EQ(listed(tool_made("ten_minutes.flac")), (std::vector<int>{1, 2}));
 }
 
 TEST(flac_tool_made, comments_name_album_artist_and_tracks) {
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("ten_minutes.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("ten_minutes.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     EXPECT_TRUE(s.album_set);
-    EXPECT_EQ(cue::sheet_album(s), u"\u00DCn\u00EFc\u00F8d\u00E9 \U0001D11E");
+    EXPECT_EQ(s.album, u"\u00DCn\u00EFc\u00F8d\u00E9 \U0001D11E");
     EXPECT_TRUE(s.artist_set);
     EXPECT_EQ(s.artist, u"X");
-    const cue::sheet::data& one = s.tracks.at(1);
-    const cue::sheet::data& two = s.tracks.at(2);
-    EXPECT_EQ(cue::track_performer(s, one), u"P1");
-    EXPECT_EQ(cue::track_title(one), u"A");
-    EXPECT_EQ(cue::track_performer(s, two), u"X");
-    EXPECT_EQ(cue::track_title(two), u"");
+    const cue::flac_track& one = s.tracks.at(1);
+    const cue::flac_track& two = s.tracks.at(2);
+    EXPECT_EQ(performer_shown(s, one), u"P1");
+    EXPECT_EQ(one.title, u"A");
+    EXPECT_EQ(performer_shown(s, two), u"X");
+    EXPECT_EQ(two.title, u"");
     // TITLE12 and TITLE5 name tracks the CUESHEET lacks.
     EXPECT_EQ(s.tracks.count(12), 0u);
     EXPECT_EQ(s.tracks.count(5), 0u);
-    const cue::sheet::data& five = cue::track_entry(s, 5);
-    EXPECT_EQ(cue::track_start(five), -1);
-    EXPECT_EQ(cue::track_length(five), -1);
 }
 
 TEST(flac_tool_made, tracks_are_timed_by_position_and_data_tracks_left_out) {
     // Tracks 1, 2, 3 at 0, 300 and 120 s of 400 s; a data track 4 at 360 s; track 5
     // with a pregap only.
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("reordered.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("reordered.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 120000}, {2, 300000, 100000}, {3, 120000, 180000}});
     EXPECT_EQ(listed(tool_made("reordered.flac")), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(flac_tool_made, a_repeated_track_number_keeps_its_first_track) {
     // Track 1 at 0, track 2 at 60 s, track 1 again at 300 s of 400 s.
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("repeated.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("repeated.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 60000}, {2, 60000, 340000}});
     EXPECT_EQ(s.tracks.at(1).indexes.size(), 1u);
     EXPECT_EQ(listed(tool_made("repeated.flac")), (std::vector<int>{1, 2}));
 }
 
 TEST(flac_tool_made, a_file_without_cuesheet_has_tags_but_no_tracks) {
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("tags_only.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("tags_only.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     EXPECT_TRUE(s.tracks.empty());
     EXPECT_EQ(s.album, u"Only");
     EXPECT_EQ(s.artist, u"Someone");
@@ -127,25 +137,27 @@ TEST(flac_tool_made, a_file_without_cuesheet_has_tags_but_no_tracks) {
 }
 
 TEST(flac_tool_made, a_sheet_kept_in_a_tag_places_and_names_the_tracks) {
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("tag_sheet.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("tag_sheet.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 21000}, {2, 21000, 24493}, {3, 45493, 14507}});
-    EXPECT_EQ(cue::track_title(s.tracks.at(1)), u"First From The Tag");
-    EXPECT_EQ(cue::track_title(s.tracks.at(2)), u"Numbered") << "a numbered tag names first";
-    EXPECT_EQ(cue::track_title(s.tracks.at(3)), u"Third From The Tag");
-    EXPECT_EQ(cue::track_performer(s, s.tracks.at(2)), u"Tag Guest");
-    EXPECT_EQ(cue::track_performer(s, s.tracks.at(3)), u"Tag Sheet Band");
-    EXPECT_EQ(cue::sheet_album(s), u"Kept In A Tag");
+    EXPECT_EQ(s.tracks.at(1).title, u"First From The Tag");
+    EXPECT_EQ(s.tracks.at(2).title, u"Numbered") << "a numbered tag names first";
+    EXPECT_EQ(s.tracks.at(3).title, u"Third From The Tag");
+    EXPECT_EQ(performer_shown(s, s.tracks.at(2)), u"Tag Guest");
+    EXPECT_EQ(performer_shown(s, s.tracks.at(3)), u"Tag Sheet Band");
+    EXPECT_EQ(s.album, u"Kept In A Tag");
     EXPECT_EQ(listed(tool_made("tag_sheet.flac")), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(flac_tool_made, a_sheet_kept_in_a_tag_names_the_tracks_of_the_cuesheet_block) {
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, tool_made("block_and_tag_sheet.flac")));
+    const auto read = cue::read_flac_sheet(tool_made("block_and_tag_sheet.flac"));
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 270000}, {2, 270000, 330000}});
-    EXPECT_EQ(cue::track_title(s.tracks.at(1)), u"First From The Tag");
-    EXPECT_EQ(cue::track_title(s.tracks.at(2)), u"Second From The Tag");
-    EXPECT_EQ(cue::track_performer(s, s.tracks.at(2)), u"Tag Guest");
+    EXPECT_EQ(s.tracks.at(1).title, u"First From The Tag");
+    EXPECT_EQ(s.tracks.at(2).title, u"Second From The Tag");
+    EXPECT_EQ(performer_shown(s, s.tracks.at(2)), u"Tag Guest");
     EXPECT_EQ(listed(tool_made("block_and_tag_sheet.flac")), (std::vector<int>{1, 2}))
         << "positions come from the block alone";
 }
@@ -164,8 +176,9 @@ protected:
 TEST_F(flac_files, a_cuesheet_before_the_streaminfo_is_placed_by_its_rate) {
     const std::string path = write("fLaC" + cuesheet(album_tracks) + comments({"TITLE2=Two"}) +
                                    streaminfo(44100, 26460000, true));
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, path));
+    const auto read = cue::read_flac_sheet(path);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 270000}, {2, 270000, 330000}});
     EXPECT_EQ(s.tracks.at(2).title, u"Two");
     EXPECT_EQ(listed(path), (std::vector<int>{1, 2}));
@@ -175,8 +188,9 @@ TEST_F(flac_files, only_the_first_streaminfo_and_cuesheet_count) {
     const std::string path =
         write("fLaC" + streaminfo(44100, 26460000) + cuesheet(album_tracks) +
               streaminfo(1000, 5000) + cuesheet({{0, 7, {{0, 1}}}}, true));
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, path));
+    const auto read = cue::read_flac_sheet(path);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 270000}, {2, 270000, 330000}});
     EXPECT_EQ(listed(path), (std::vector<int>{1, 2}));
 }
@@ -196,11 +210,12 @@ TEST_F(flac_files, only_audio_tracks_with_a_numbered_index_count) {
     const std::string path = write("fLaC" + streaminfo(1000, 10000) +
                                    comments({"TITLE3=Three", "TITLE4=Four"}) +
                                    cuesheet(tracks, true));
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, path));
+    const auto read = cue::read_flac_sheet(path);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 5100}, {5, 5100, 2900}, {255, 8000, 2000}});
     ASSERT_EQ(s.tracks.at(5).indexes.size(), 2u);
-    EXPECT_EQ(s.tracks.at(5).indexes[1].position, 5200);
+    EXPECT_EQ(cue::position_ms(s.tracks.at(5).indexes[1]), 5200);
     EXPECT_EQ(listed(path), (std::vector<int>{1, 5, 255}));
 }
 
@@ -228,8 +243,9 @@ TEST_P(flac_stream, the_last_track_lasts_to_the_end_of_the_stream) {
     const stream_case& c = GetParam();
     const std::string path =
         write("fLaC" + streaminfo(c.rate, c.samples) + cuesheet({{0, 1, {{0, 1}}}}, true));
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, path));
+    const auto read = cue::read_flac_sheet(path);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, c.length}});
 }
 
@@ -249,8 +265,9 @@ TEST_F(flac_files, huge_sample_offsets_saturate_instead_of_wrapping) {
     // 2^36 - 1 samples at 44100 Hz end before the last three tracks begin.
     const std::string path =
         write("fLaC" + streaminfo(44100, 0xFFFFFFFFFull) + cuesheet(tracks, true));
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, path));
+    const auto read = cue::read_flac_sheet(path);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     expect_tracks(s, {{1, 0, 2147483634},
                       {2, 2147483634, 13},
                       {3, INT_MAX, 0},
@@ -274,8 +291,9 @@ TEST_F(flac_files, comment_keys_name_fields_by_prefix_and_number) {
     for (std::uint8_t n = 1; n <= 8; ++n) tracks.push_back({n * 1000ull, n, {{0, 1}}});
     const std::string path =
         write("fLaC" + streaminfo(1000, 9000) + before + cuesheet(tracks) + after);
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, path));
+    const auto read = cue::read_flac_sheet(path);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     EXPECT_EQ(s.album, u"First");
     EXPECT_EQ(s.artist, u"Lower");
     struct tags {
@@ -299,8 +317,9 @@ TEST_F(flac_files, large_pictures_are_passed_over_without_reading_them) {
     fixture::write_pieces(path, fixture::flac_with_large_pictures());
     cue::file_source source(path);
     ASSERT_GT(source.size(), std::uint64_t{30} << 20);
-    cue::sheet s;
-    ASSERT_TRUE(cue::read_flac_sheet(s, source));
+    const auto read = cue::read_flac_sheet(source);
+    ASSERT_TRUE(read);
+    const cue::flac_sheet& s = *read;
     EXPECT_LT(source.bytes_read(), 64u * 1024);
     expect_tracks(s, {{1, 0, 270000}, {2, 270000, 330000}});
     EXPECT_EQ(s.album, u"Pictures");
@@ -322,9 +341,8 @@ TEST_F(flac_files, every_cut_before_the_end_of_the_metadata_fails) {
     for (std::size_t n = 0; n <= file.size(); ++n) {
         const std::string path = write(file.substr(0, n));
         const bool whole = n >= metadata.size();
-        cue::sheet s;
         std::vector<int> numbers;
-        EXPECT_EQ(cue::read_flac_sheet(s, path), whole) << n << " bytes";
+        EXPECT_EQ(cue::read_flac_sheet(path).has_value(), whole) << n << " bytes";
         EXPECT_EQ(cue::list_flac_tracks(path, numbers), whole) << n << " bytes";
     }
 }
@@ -392,13 +410,7 @@ class flac_damaged : public flac_files, public ::testing::WithParamInterface<dam
 TEST_P(flac_damaged, fails_and_leaves_the_outputs_as_they_were) {
     const damaged_case& c = GetParam();
     const std::string path = c.exists ? write(c.bytes) : folder_.root() + "missing.flac";
-    cue::sheet s;
-    cue::track_entry(s, 9).title = u"kept";
-    EXPECT_FALSE(cue::read_flac_sheet(s, path));
-    EXPECT_FALSE(s.artist_set);
-    EXPECT_EQ(s.artist, u"");
-    ASSERT_EQ(s.tracks.size(), 1u);
-    EXPECT_EQ(s.tracks.at(9).title, u"kept");
+    EXPECT_FALSE(cue::read_flac_sheet(path));
 
     std::vector<int> numbers = {42};
     EXPECT_FALSE(cue::list_flac_tracks(path, numbers));

@@ -1,14 +1,14 @@
 // Audio files that a sheet names but that are missing, and their search among files of the
 // same stem, on real folders, with the fixture plug-ins in the player folder deciding
 // which extensions are playable. Every test case builds the registry of its own process.
-#include "plugin/missing_audio.h"
+#include "platform/missing_audio.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "fixture_audio.h"
-#include "plugin/current_options.h"
 #include "registry_folder.h"
 
 namespace {
@@ -26,25 +26,26 @@ protected:
     void file(const std::string& name) {
         folder_->write_file("Music\\" + name, fixture::audio_file_of_ms(1000));
     }
-    cue::data record(const std::string& file_name) const {
-        cue::data track;
-        track.directory = music();
-        track.file_name = file_name;
-        return track;
+    cue::audio_location named(const std::string& file_name) const {
+        return {music(), file_name};
     }
     void lay_out(const std::vector<test::plugin_copy>& plugins) {
         folder_ = &test::lay_out(plugins);
     }
+    // The file as named when it exists, else a moved one while those are looked for.
     void expect(const check_case& c) {
-        cue::options changed = cue::current_options();
-        changed.resolve_dead_files = c.resolve_dead_files;
-        cue::publish_options(changed);
-        cue::data track = record(c.file_name);
-        const cue::data before = track;
-        EXPECT_EQ(cue::check_audio_file(track), c.found)
+        const cue::audio_location audio = named(c.file_name);
+        std::optional<cue::audio_location> found;
+        if (cue::audio_exists(audio)) {
+            found = audio;
+        } else if (c.resolve_dead_files) {
+            found = cue::find_moved_audio_file(audio);
+        }
+        EXPECT_EQ(found.has_value(), c.found)
             << '"' << c.file_name << "\" resolve " << c.resolve_dead_files;
-        EXPECT_EQ(track.file_name, c.file_name_after) << '"' << c.file_name << '"';
-        EXPECT_EQ(track.directory, before.directory);
+        const cue::audio_location after = found.value_or(audio);
+        EXPECT_EQ(after.file_name, c.file_name_after) << '"' << c.file_name << '"';
+        EXPECT_EQ(after.directory, audio.directory);
     }
 
     const host::player_folder* folder_ = nullptr;
@@ -76,9 +77,9 @@ TEST_F(missing_audio, a_moved_file_is_found_only_when_resolving_and_only_by_its_
 TEST_F(missing_audio, files_that_no_module_plays_are_passed_over) {
     lay_out({{"fixture_ape.dll", "in_ape.dll"}});
     for (const char* name : {"Album.aac", "Album.cue", "Album.log", "Album.ape"}) file(name);
-    cue::data track = record("Album.wav");
-    EXPECT_TRUE(cue::find_moved_audio_file(track));
-    EXPECT_EQ(track.file_name, "Album.ape");
+    const auto moved = cue::find_moved_audio_file(named("Album.wav"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->file_name, "Album.ape");
 }
 
 TEST_F(missing_audio, among_playable_files_the_first_by_name_wins_letter_case_aside) {

@@ -35,21 +35,18 @@ protected:
         const std::string text = test::corpus_file(relative);
         EXPECT_FALSE(text.empty()) << relative;
         const std::string path = folder.write_file("music\\" + as, text);
-        cue::sheet_reader_hooks hooks;
-        hooks.check_audio_file = [this](cue::data& record) {
-            std::ofstream(record.directory + record.file_name, std::ios::binary)
+        const cue::parsed_sheet parsed = cue::parse_sheet(text, path);
+        for (const cue::parsed_track& t : parsed.tracks) {
+            const cue::audio_location audio =
+                cue::resolve_file_path(path, parsed.utf8 ? ansi(t.file_value) : t.file_value);
+            std::ofstream(audio.directory + audio.file_name, std::ios::binary)
                 << fixture::audio_file_of_ms(1000);
-            return true;
-        };
-        hooks.audio_length = [](const std::string&) { return -1; };
-        hooks.store = [](const cue::data&) {};
-        hooks.to_ansi = [](const std::string& utf8) { return ansi(utf8); };
-        cue::read_sheet_text(text, path, hooks);
+        }
         return path;
     }
 
-    static cue::data track(const std::string& sheet, int n) {
-        cue::data record;
+    static cue::track track(const std::string& sheet, int n) {
+        cue::track record;
         record.number = n;
         EXPECT_TRUE(cue::find_track(sheet, record)) << sheet << " track " << n;
         return record;
@@ -78,14 +75,14 @@ TEST_F(cyrillic_code_page, russian_sheets_in_cp1251_and_utf8_read_alike) {
     };
     for (const std::string& sheet : sheets) {
         SCOPED_TRACE(sheet);
-        const cue::data first = track(sheet, 1);
+        const cue::track first = track(sheet, 1);
         EXPECT_EQ(first.title, ansi("Трек 01"));
         EXPECT_EQ(first.album, ansi("Альбом"));
         EXPECT_EQ(first.performer, ansi("Супер группа"));
         EXPECT_EQ(first.genre, "Rock & Roll");
         EXPECT_EQ(first.date, "2013");
         EXPECT_EQ(track(sheet, 2).date, "07.08.2010");
-        EXPECT_EQ(track(sheet, 3).start, 445560);
+        EXPECT_EQ(cue::start_ms(track(sheet, 3)), 445560);
         EXPECT_EQ(cue::list_sheet_tracks(sheet), (std::vector<int>{1, 2, 3, 4}));
     }
 }
@@ -99,7 +96,7 @@ TEST_F(western_code_page, western_sheets_in_cp1252_and_utf8) {
 
     const std::string utf8 = install(
         "justlaputa+cue-parser/test/cue/Putumayo Presents Cafe\xCC\x81 Del Mundo.cue", "cafe.cue");
-    const cue::data first = track(utf8, 1);
+    const cue::track first = track(utf8, 1);
     // Converted from UTF-8: the accented letters arrive as their Windows-1252 bytes.
     EXPECT_EQ(first.album, ansi("Putumayo Presents: Café Del Mundo"));
     EXPECT_EQ(first.album.find('\xC3'), std::string::npos) << "no UTF-8 left in the text";
@@ -114,7 +111,7 @@ TEST_F(western_code_page, a_character_the_code_page_lacks_becomes_its_default_ch
     const std::string sheet =
         folder.write_file("music\\unicode.cue", test::corpus_file("gyng+rcue/test/fixtures/unicode.cue"));
     folder.write_file("music\\unicode.wav", fixture::audio_file_of_ms(1000));
-    const cue::data first = track(sheet, 1);
+    const cue::track first = track(sheet, 1);
     EXPECT_EQ(first.title, std::string(12, '?')) << "twelve characters, none cut";
     EXPECT_EQ(first.file_name, "unicode.wav");
     EXPECT_EQ(first.performer, "Shibayan");

@@ -41,14 +41,14 @@ protected:
     }
     std::string music() const { return folder.root() + "music\\"; }
 
-    static cue::data track(const std::string& sheet_path, int n) {
-        cue::data record;
+    static cue::track track(const std::string& sheet_path, int n) {
+        cue::track record;
         record.number = n;
         EXPECT_TRUE(cue::find_track(sheet_path, record)) << sheet_path << " track " << n;
         return record;
     }
     static bool has_track(const std::string& sheet_path, int n) {
-        cue::data record;
+        cue::track record;
         record.number = n;
         return cue::find_track(sheet_path, record);
     }
@@ -79,9 +79,9 @@ TEST_F(sheet_reading, one_file_with_a_pregap_counts_it_to_the_track_before) {
                     {2, 250000, 170000, "Two", "Guest"},
                     {3, 420000, 180000, "", "Band"}};
     for (const auto& e : expected) {
-        const cue::data t = track(path, e.number);
-        EXPECT_EQ(t.start, e.start) << e.number;
-        EXPECT_EQ(t.length, e.length) << e.number;
+        const cue::track t = track(path, e.number);
+        EXPECT_EQ(cue::start_ms(t), e.start) << e.number;
+        EXPECT_EQ(cue::length_ms(t), e.length) << e.number;
         EXPECT_EQ(t.title, e.title);
         EXPECT_EQ(t.performer, e.performer) << "the album performer when a track names none";
         EXPECT_EQ(t.album, "Album");
@@ -102,9 +102,9 @@ TEST_F(sheet_reading, one_file_per_track_each_lasts_its_file) {
                                    "FILE \"3.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
     const int lengths[] = {0, 181300, 94200, 300000};
     for (int n = 1; n <= 3; ++n) {
-        const cue::data t = track(path, n);
-        EXPECT_EQ(t.start, 0);
-        EXPECT_EQ(t.length, lengths[n]);
+        const cue::track t = track(path, n);
+        EXPECT_EQ(cue::start_ms(t), 0);
+        EXPECT_EQ(cue::length_ms(t), lengths[n]);
         EXPECT_EQ(t.file_name, std::to_string(n) + ".wav");
         EXPECT_TRUE(t.seamless_next);
     }
@@ -117,13 +117,13 @@ TEST_F(sheet_reading, a_pregap_in_the_previous_file_ends_that_track_there) {
                                    "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                    "  TRACK 02 AUDIO\n    INDEX 00 04:10:20\n"
                                    "FILE \"b.wav\" WAVE\n    INDEX 01 00:00:00\n");
-    const cue::data one = track(path, 1);
-    EXPECT_EQ(one.length, 250266);
+    const cue::track one = track(path, 1);
+    EXPECT_EQ(cue::length_ms(one), 250266);
     EXPECT_FALSE(one.seamless_next);
-    const cue::data two = track(path, 2);
+    const cue::track two = track(path, 2);
     EXPECT_EQ(two.file_name, "b.wav");
-    EXPECT_EQ(two.start, 0);
-    EXPECT_EQ(two.length, 200000);
+    EXPECT_EQ(cue::start_ms(two), 0);
+    EXPECT_EQ(cue::length_ms(two), 200000);
 }
 
 TEST_F(sheet_reading, keywords_in_any_case_and_behind_a_byte_order_mark) {
@@ -134,7 +134,7 @@ TEST_F(sheet_reading, keywords_in_any_case_and_behind_a_byte_order_mark) {
                                     "INDEX 01 01:00:00\n");
     EXPECT_EQ(track(lower, 1).title, "One");
     EXPECT_EQ(track(lower, 1).album, "Album");
-    EXPECT_EQ(track(lower, 2).length, 30000);
+    EXPECT_EQ(cue::length_ms(track(lower, 2)), 30000);
     const std::string marked = sheet("marked.cue",
                                      "\xEF\xBB\xBFTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
                                      "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
@@ -148,7 +148,7 @@ TEST_F(sheet_reading, a_track_whose_audio_is_missing_is_absent) {
                                    "FILE \"gone.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
                                    "FILE \"sub\\here.wav\" WAVE\n  TRACK 03 AUDIO\n"
                                    "    INDEX 01 00:00:00\n");
-    EXPECT_EQ(track(path, 1).length, 100000);
+    EXPECT_EQ(cue::length_ms(track(path, 1)), 100000);
     EXPECT_FALSE(has_track(path, 2));
     EXPECT_FALSE(has_track(path, 3));
     EXPECT_FALSE(has_track(music() + "no such sheet.cue", 1));
@@ -162,9 +162,9 @@ TEST_F(sheet_reading, a_moved_audio_file_is_found_when_asked_to) {
     EXPECT_FALSE(has_track(off, 1));
     look_for_missing_files();
     const std::string on = sheet("on.cue", text);
-    const cue::data moved = track(on, 1);
+    const cue::track moved = track(on, 1);
     EXPECT_EQ(moved.file_name, "album.ape");
-    EXPECT_EQ(moved.length, 120000);
+    EXPECT_EQ(cue::length_ms(moved), 120000);
 }
 
 TEST_F(sheet_reading, audio_under_the_sheets_own_name_stands_in_for_its_one_file) {
@@ -177,7 +177,7 @@ TEST_F(sheet_reading, audio_under_the_sheets_own_name_stands_in_for_its_one_file
     look_for_missing_files();
     const std::string on = sheet("album.CUE", one_file);
     EXPECT_EQ(track(on, 1).file_name, "Album.flac");
-    EXPECT_EQ(track(on, 2).length, 140000);
+    EXPECT_EQ(cue::length_ms(track(on, 2)), 140000);
 
     const std::string two_files = sheet("album.cue",
                                         "FILE \"CD1.wav\" WAVE\n  TRACK 01 AUDIO\n"
@@ -197,9 +197,9 @@ TEST_F(sheet_reading, sheet_paths_resolve_relative_and_absolute_file_values) {
                                    "INDEX 01 00:00:00\n");
     // Three names for one file: the tracks follow each other in it.
     for (int n = 1; n <= 3; ++n) {
-        const cue::data t = track(path, n);
+        const cue::track t = track(path, n);
         EXPECT_EQ(t.directory + t.file_name, absolute) << n;
-        EXPECT_EQ(t.length, n == 3 ? 1000 : 0) << n;
+        EXPECT_EQ(cue::length_ms(t), n == 3 ? 1000 : 0) << n;
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(sheet_reading, the_first_of_two_tracks_with_one_number_is_kept) {
                                    "INDEX 01 00:00:00\nTRACK 05 AUDIO\nTITLE \"second\"\n"
                                    "INDEX 01 00:30:00\n");
     EXPECT_EQ(track(path, 5).title, "first");
-    EXPECT_EQ(track(path, 5).length, 30000);
+    EXPECT_EQ(cue::length_ms(track(path, 5)), 30000);
 }
 
 TEST_F(sheet_reading, a_held_sheet_is_not_read_again_until_twenty_others_push_it_out) {
@@ -244,7 +244,7 @@ TEST_F(sheet_reading, sheet_tracks_needs_a_track_one) {
                                              "TRACK 03 AUDIO\nINDEX 01 00:20:00\n"));
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(all->size(), 3u);
-    EXPECT_EQ(all->rbegin()->second.length, 40000);
+    EXPECT_EQ(cue::length_ms(all->rbegin()->second), 40000);
     EXPECT_FALSE(cue::sheet_tracks(sheet("no-one.cue", "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\n"
                                                        "INDEX 01 00:00:00\n"))
                      .has_value());
@@ -273,10 +273,10 @@ TEST_F(sheet_reading, threads_may_look_tracks_up_at_the_same_time) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; ++round) {
                 const int i = (round * 7 + t) % 30;
-                cue::data record;
+                cue::track record;
                 record.number = 2;
-                if (!cue::find_track(sheets[i], record) || record.start != (10 + i) * 1000 ||
-                    record.album != "Album " + std::to_string(i)) {
+                if (!cue::find_track(sheets[i], record) ||
+                    cue::start_ms(record) != (10 + i) * 1000 || record.album != "Album " + std::to_string(i)) {
                     ++wrong;
                 }
             }

@@ -63,12 +63,12 @@ TEST_F(sheet_writer, rewrites_the_track_with_cr_lf_and_leaves_no_other_file) {
 }
 
 TEST_F(sheet_writer, a_saved_sheet_is_read_anew_by_the_next_look_up) {
-    cue::data before;
+    cue::track before;
     before.number = 1;
     ASSERT_TRUE(cue::find_track(sheet, before));
     ASSERT_EQ(before.title, "One");
     ASSERT_TRUE(cue::update_sheet_track(sheet, "Uno", "Solo", 1));
-    cue::data after;
+    cue::track after;
     after.number = 1;
     ASSERT_TRUE(cue::find_track(sheet, after));
     EXPECT_EQ(after.title, "Uno");

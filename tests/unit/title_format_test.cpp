@@ -4,8 +4,8 @@
 
 namespace {
 
-cue::data record_of(const char* artist, const char* title, const char* album, int number) {
-    cue::data record;
+cue::track record_of(const char* artist, const char* title, const char* album, int number) {
+    cue::track record;
     record.performer = artist;
     record.title = title;
     record.album = album;
@@ -17,7 +17,7 @@ cue::data record_of(const char* artist, const char* title, const char* album, in
 TEST(format_title, patterns_and_their_expansions) {
     const struct {
         const char* pattern;
-        cue::data record;
+        cue::track record;
         const char* result;
     } cases[] = {
         {"%artist% - %title%", record_of("A", "T", "B", 1), "A - T"},
@@ -42,7 +42,7 @@ TEST(format_title, patterns_and_their_expansions) {
 }
 
 TEST(format_title, a_record_with_initial_values) {
-    const cue::data initial;
+    const cue::track initial;
     EXPECT_EQ(cue::format_title(initial, "%artist%|%title%|%album%|%file%|%track%"),
               "Unknown|Unknown|Unknown|Unknown|1");
 }

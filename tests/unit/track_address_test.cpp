@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstring>
+#include <map>
+#include <vector>
 
-#include "core/sheet.h"
+#include "core/track_assembly.h"
 
 namespace {
 
@@ -95,32 +97,32 @@ TEST(make_track_address, joins_path_comma_and_plain_decimal) {
     }
 }
 
-TEST(flac_sheet_accessors, an_absent_track_is_created_without_index_points) {
-    cue::sheet s;
-    s.artist = u"Album Artist";
-    cue::sheet::data& entry = cue::track_entry(s, 7);
-    EXPECT_EQ(s.tracks.size(), 1u);
-    EXPECT_EQ(cue::track_start(entry), -1);
-    EXPECT_EQ(cue::track_length(entry), -1);
-    EXPECT_EQ(cue::track_performer(s, entry), u"Album Artist");
-    EXPECT_EQ(cue::track_title(entry), u"");
+TEST(track_records, a_new_record_is_track_1_at_0_with_no_length) {
+    const cue::track idle;
+    EXPECT_EQ(idle.number, 1);
+    EXPECT_EQ(cue::start_ms(idle), 0);
+    EXPECT_EQ(cue::length_ms(idle), -1);
 }
 
-TEST(flac_sheet_accessors, read_the_first_index_point_and_the_track_performer) {
-    cue::sheet s;
-    s.artist = u"Album Artist";
-    s.album = u"Album";
-    cue::sheet::data& entry = cue::track_entry(s, 2);
-    entry.indexes = {{270000}, {272000}};
-    entry.length = 330000;
-    entry.performer = u"Guest";
-    entry.title = u"Song";
-    EXPECT_EQ(&cue::track_entry(s, 2), &entry);
-    EXPECT_EQ(cue::track_start(entry), 270000);
-    EXPECT_EQ(cue::track_length(entry), 330000);
-    EXPECT_EQ(cue::track_performer(s, entry), u"Guest");
-    EXPECT_EQ(cue::track_title(entry), u"Song");
-    EXPECT_EQ(cue::sheet_album(s), u"Album");
+TEST(track_records, stored_tracks_keep_the_first_of_a_number_and_the_album_performer) {
+    std::vector<cue::track> tracks(4);
+    const struct {
+        int number;
+        const char* title;
+        const char* performer;
+    } given[] = {{2, "first 2", ""}, {1, "one", "Guest"}, {2, "second 2", "Other"}, {3, "", ""}};
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        tracks[i].number = given[i].number;
+        tracks[i].title = given[i].title;
+        tracks[i].performer = given[i].performer;
+        tracks[i].album_performer = "Album Artist";
+    }
+    const std::map<int, cue::track> stored = cue::stored_tracks(tracks);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored.at(1).performer, "Guest");
+    EXPECT_EQ(stored.at(2).title, "first 2");
+    EXPECT_EQ(stored.at(2).performer, "Album Artist");
+    EXPECT_EQ(stored.at(3).performer, "Album Artist");
 }
 
 }  // namespace

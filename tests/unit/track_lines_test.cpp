@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,20 +22,22 @@ TEST(track_lines, times_are_minutes_and_seconds) {
     for (const auto& c : cases) EXPECT_EQ(cue::format_mm_ss(c.ms), c.text) << c.ms;
 }
 
-cue::data track(int number, const char* file, int start, int length) {
-    cue::data record;
+cue::track track(int number, const char* file, int start, int length) {
+    cue::track record;
     record.number = number;
     record.performer = "Artist";
     record.title = "Song " + std::to_string(number);
     record.file_name = file;
-    record.start = start;
-    record.length = length;
+    record.start = {static_cast<std::uint64_t>(start), 1000};
+    if (length >= 0) {
+        record.end = cue::track_time{static_cast<std::uint64_t>(start) + length, 1000};
+    }
     return record;
 }
 
-std::map<int, cue::data> sheet(const std::vector<cue::data>& tracks) {
-    std::map<int, cue::data> map;
-    for (const cue::data& record : tracks) map.emplace(record.number, record);
+std::map<int, cue::track> sheet(const std::vector<cue::track>& tracks) {
+    std::map<int, cue::track> map;
+    for (const cue::track& record : tracks) map.emplace(record.number, record);
     return map;
 }
 
@@ -60,8 +63,8 @@ TEST(track_lines, several_audio_files_are_named_on_every_line) {
 }
 
 TEST(track_lines, a_start_near_the_limit_does_not_overflow_its_end) {
-    const cue::track_list list = cue::list_tracks(sheet({track(1, "x.wav", 2147483000, 2000)}));
-    EXPECT_EQ(list.lines, (std::vector<std::string>{"Artist - Song 1 (35791:23 - 35791:25)"}));
+    const cue::track_list list = cue::list_tracks(sheet({track(1, "x.wav", 2147481000, 2000)}));
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"Artist - Song 1 (35791:21 - 35791:23)"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "plugin/missing_audio.h"
+#include "platform/missing_audio.h"
 
 #include <windows.h>
 
@@ -8,7 +8,6 @@
 
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
-#include "plugin/current_options.h"
 
 namespace cue {
 
@@ -46,46 +45,43 @@ std::vector<std::string> matching_files(const std::string& pattern) {
 
 }  // namespace
 
-bool check_audio_file(data& record) {
-    const std::string path = record.directory + record.file_name;
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    return current_options().resolve_dead_files && find_moved_audio_file(record);
+bool audio_exists(const audio_location& audio) {
+    const std::string path = audio.directory + audio.file_name;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 namespace {
 
 // The first file named stem.* in the folder that a delegate module plays.
-bool find_playable(const std::string& directory, const std::string& stem, data& record) {
+std::optional<audio_location> find_playable(const std::string& directory,
+                                            const std::string& stem) {
     // Wildcards would turn the stem into a pattern that matches other names.
-    if (stem.find_first_of("*?") != std::string::npos) return false;
+    if (stem.find_first_of("*?") != std::string::npos) return std::nullopt;
     for (const std::string& name : matching_files(directory + stem + ".*")) {
         const std::size_t name_dot = name.rfind('.');
         if (name_dot == std::string::npos) continue;
         if (modules::instance().find(upper_case(name.substr(name_dot + 1)))) {
-            record.directory = directory;
-            record.file_name = name;
-            return true;
+            return audio_location{directory, name};
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool find_moved_audio_file(data& record) {
-    const std::size_t dot = record.file_name.rfind('.');
-    if (dot == std::string::npos) return false;
-    return find_playable(record.directory, record.file_name.substr(0, dot), record);
+std::optional<audio_location> find_moved_audio_file(const audio_location& audio) {
+    const std::size_t dot = audio.file_name.rfind('.');
+    if (dot == std::string::npos) return std::nullopt;
+    return find_playable(audio.directory, audio.file_name.substr(0, dot));
 }
 
-bool find_sheet_named_audio(data& record, const std::string& sheet_path) {
-    if (!current_options().resolve_dead_files) return false;
+std::optional<audio_location> find_sheet_named_audio(const std::string& sheet_path) {
     const std::size_t slash = sheet_path.rfind('\\');
     const std::string directory = sheet_path.substr(0, slash + 1);
     const std::string sheet_name = sheet_path.substr(slash + 1);
     const std::size_t dot = sheet_name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return false;
-    return find_playable(directory, sheet_name.substr(0, dot), record);
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    return find_playable(directory, sheet_name.substr(0, dot));
 }
 
 }  // namespace cue

@@ -1,0 +1,35 @@
+// One track of a sheet, whatever its kind: a CUE sheet file or the sheet a FLAC file
+// carries. Texts are narrow, in the ANSI code page; positions count from the beginning of
+// the track's audio file in the unit its source gives.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/track_time.h"
+
+namespace cue {
+
+struct track {
+    std::string title;
+    std::string performer;  // the album performer when the sheet gives the track none
+    std::string album;
+    std::string album_performer;
+    int number = 1;
+    std::string directory;  // of the audio file; ends with '\', or empty
+    std::string file_name;  // without directory; for a FLAC sheet the FLAC file itself
+    track_time start;
+    std::optional<track_time> end;  // none: the length is undetermined
+    // False when the track ends at the pregap of a next track whose INDEX 01 lies in
+    // another audio file: the running decoder must not simply continue into it.
+    bool seamless_next = true;
+    // From REM GENRE, REM DATE and REM COMMENT, the track's own or else the sheet's.
+    std::string genre;
+    std::string date;
+    std::string comment;
+};
+
+inline int start_ms(const track& t) { return position_ms(t.start); }
+inline int length_ms(const track& t) { return length_ms(t.start, t.end); }
+
+}  // namespace cue

@@ -1,0 +1,35 @@
+#include "core/track_assembly.h"
+
+#include <utility>
+
+namespace cue {
+
+std::vector<track> assemble_tracks(const std::vector<parsed_track>& parsed,
+                                   const audio_lookup& audio) {
+    std::vector<track> tracks;
+    for (const parsed_track& item : parsed) {
+        const auto facts = audio.find(item.record.directory + item.record.file_name);
+        if (facts == audio.end() || !facts->second.found) continue;
+        track t = item.record;
+        t.directory = facts->second.found->directory;
+        t.file_name = facts->second.found->file_name;
+        if (item.to_audio_end) {
+            const std::optional<track_time>& length = facts->second.length;
+            const bool usable = length && position_ms(*length) >= start_ms(t);
+            t.end = usable ? length : std::nullopt;
+        }
+        tracks.push_back(std::move(t));
+    }
+    return tracks;
+}
+
+std::map<int, track> stored_tracks(std::vector<track> tracks) {
+    std::map<int, track> numbered;
+    for (track& t : tracks) {
+        if (t.performer.empty()) t.performer = t.album_performer;
+        numbered.emplace(t.number, std::move(t));
+    }
+    return numbered;
+}
+
+}  // namespace cue

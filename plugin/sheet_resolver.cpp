@@ -1,0 +1,128 @@
+#include "plugin/sheet_resolver.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/cue_reader.h"
+#include "core/flac_reader.h"
+#include "core/sheet_names.h"
+#include "core/track_assembly.h"
+#include "platform/delegate_modules.h"
+#include "platform/file_bytes.h"
+#include "platform/missing_audio.h"
+#include "platform/text_conversion.h"
+#include "plugin/options.h"
+
+namespace cue {
+
+namespace {
+
+// Texts of a UTF-8 sheet become the code page the records keep, the FILE value before its
+// path is worked out, as the player will open it.
+void to_ansi(const std::string& sheet_path, parsed_track& parsed) {
+    track& t = parsed.record;
+    for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer, &t.genre,
+                              &t.date, &t.comment}) {
+        *text = utf8_to_ansi(*text);
+    }
+    const std::string value = utf8_to_ansi(parsed.file_value);
+    if (value == parsed.file_value) return;
+    const audio_location audio = resolve_file_path(sheet_path, value);
+    t.directory = audio.directory;
+    t.file_name = audio.file_name;
+    parsed.file_value = value;
+}
+
+// How a missing audio file is looked for; the searches run only while resolving dead files.
+struct search {
+    bool dead_files = false;
+    bool sheet_named = false;  // the sheet names one audio file
+};
+
+std::optional<audio_location> locate(const audio_location& named, const std::string& sheet_path,
+                                     const search& how) {
+    if (audio_exists(named)) return named;
+    if (!how.dead_files) return std::nullopt;
+    if (auto moved = find_moved_audio_file(named)) return moved;
+    if (how.sheet_named) return find_sheet_named_audio(sheet_path);
+    return std::nullopt;
+}
+
+// Each distinct audio file once: where it is, and its length only when a track lasts
+// to its end.
+audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_path,
+                           const search& how) {
+    audio_lookup audio;
+    std::set<std::string> measured;
+    for (const parsed_track& parsed : sheet.tracks) {
+        const std::string path = parsed.record.directory + parsed.record.file_name;
+        auto entry = audio.find(path);
+        if (entry == audio.end()) {
+            audio_facts facts;
+            facts.found =
+                locate({parsed.record.directory, parsed.record.file_name}, sheet_path, how);
+            entry = audio.emplace(path, std::move(facts)).first;
+        }
+        audio_facts& facts = entry->second;
+        if (parsed.to_audio_end && facts.found && measured.insert(path).second) {
+            const int length = audio_length(facts.found->directory + facts.found->file_name);
+            if (length >= 0) {
+                facts.length = track_time{static_cast<std::uint64_t>(length),
+                                          milliseconds_per_second};
+            }
+        }
+    }
+    return audio;
+}
+
+std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path) {
+    const std::optional<std::string> bytes = read_file_bytes(sheet_path);
+    if (!bytes) return std::nullopt;
+    parsed_sheet sheet = parse_sheet(*bytes, sheet_path);
+    if (sheet.utf8) {
+        for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
+    }
+    search how;
+    how.dead_files = resolve_dead_files;
+    // Only then is the sheet looked over for its FILE lines.
+    how.sheet_named = how.dead_files && names_one_audio_file(*bytes);
+    const audio_lookup audio = look_up_audio(sheet, sheet_path, how);
+    return stored_tracks(assemble_tracks(sheet.tracks, audio));
+}
+
+std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path) {
+    const std::optional<flac_sheet> sheet = read_flac_sheet(sheet_path);
+    if (!sheet) return std::nullopt;
+    const std::size_t slash = sheet_path.rfind('\\');
+    const std::string album = to_narrow(sheet->album);
+    const std::string artist = to_narrow(sheet->artist);
+    std::vector<track> tracks;
+    for (const auto& entry : sheet->tracks) {
+        const flac_track& flac = entry.second;
+        track t;
+        t.number = flac.number;
+        t.title = to_narrow(flac.title);
+        t.performer = to_narrow(flac.performer);
+        t.album = album;
+        t.album_performer = artist;
+        t.directory = sheet_path.substr(0, slash + 1);
+        t.file_name = sheet_path.substr(slash + 1);
+        t.start = flac.indexes.front();
+        t.end = flac.end;
+        tracks.push_back(std::move(t));
+    }
+    return stored_tracks(std::move(tracks));
+}
+
+}  // namespace
+
+std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path) {
+    std::optional<std::map<int, track>> tracks = is_flac_sheet_path(sheet_path)
+                                                     ? resolve_flac_sheet(sheet_path)
+                                                     : resolve_cue_sheet(sheet_path);
+    if (tracks && tracks->empty()) tracks.reset();
+    return tracks;
+}
+
+}  // namespace cue

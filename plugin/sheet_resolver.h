@@ -1,0 +1,18 @@
+// Reads a sheet and finds what its tracks need: the one place that tells a CUE sheet from
+// a FLAC file's sheet. It reads files and asks delegate modules for lengths, so it runs
+// with no lock of ours held.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/track.h"
+
+namespace cue {
+
+// The sheet's tracks by number; none when the sheet cannot be read or has no track whose
+// audio was found.
+std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path);
+
+}  // namespace cue

@@ -1,0 +1,82 @@
+// A delegate whose GetFileInfo calls the player back, on the same thread, and so reaches
+// our winampGetExtendedFileInfo for a track of the sheet whose length it is being asked
+// for: the first answer must still come, without a hang.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "fixture_audio.h"
+#include "player.h"
+#include "player_folder.h"
+
+namespace {
+
+using calls_back_fn = void (*)(int*, int*);
+
+// Ends the process with a message when the guarded call does not return in time: a hang
+// would otherwise only show as the test's time-out.
+class watchdog {
+public:
+    explicit watchdog(DWORD ms)
+        : thread_([this, ms] {
+              for (DWORD waited = 0; !done_; waited += 10) {
+                  if (waited >= ms) {
+                      std::fprintf(stderr, "hung: the call did not return in %lu ms\n", ms);
+                      std::fflush(stderr);
+                      ExitProcess(3);
+                  }
+                  Sleep(10);
+              }
+          }) {}
+    ~watchdog() {
+        done_ = true;
+        thread_.join();
+    }
+    watchdog(const watchdog&) = delete;
+    watchdog& operator=(const watchdog&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST(reentrant_delegate, a_length_the_delegate_tells_comes_while_it_calls_the_player_back) {
+    host::player_folder folder;
+    folder.add_plugin("fixture_reentrant.dll", "in_reentrant.dll");
+    const std::string sheet = folder.write_file(
+        "music\\album.cue",
+        "FILE \"album.rea\" WAVE\r\nTRACK 01 AUDIO\r\nTITLE \"One\"\r\nINDEX 01 00:00:00\r\n"
+        "TRACK 02 AUDIO\r\nTITLE \"Two\"\r\nINDEX 01 00:10:00\r\n");
+    folder.write_file("music\\album.rea", fixture::audio_file_of_ms(30000));
+    host::player player(folder);
+    const auto calls_back = reinterpret_cast<calls_back_fn>(reinterpret_cast<void*>(
+        GetProcAddress(player.input("in_reentrant.dll")->library, "fixture_calls_back")));
+    ASSERT_NE(calls_back, nullptr);
+
+    char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
+    int length = -5;
+    {
+        watchdog guard(15000);
+        player.quorvel().GetFileInfo((sheet + ",2").c_str(), title, &length);
+    }
+    EXPECT_STREQ(title, " - Two");
+    EXPECT_EQ(length, 20000) << "the audio's length, told by the delegate, less the start";
+    int asked = 0;
+    int answered = 0;
+    calls_back(&asked, &answered);
+    EXPECT_EQ(asked, 1) << "the delegate asked the player once, for the one audio file";
+    EXPECT_EQ(answered, 0) << "a sheet being resolved is not found from inside its resolution";
+
+    // Resolved, the sheet answers the same request.
+    char value[64] = {};
+    const auto extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
+        GetProcAddress(player.input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+    ASSERT_EQ(extended((sheet + ",1").c_str(), "title", value, sizeof value), 1);
+    EXPECT_STREQ(value, "One");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Milliseconds for the player from positions in CD frames, samples and ms: one rounding
+// everywhere, lengths as differences of rounded positions, saturation at 32 bits.
+#include "core/track_time.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+TEST(track_time, positions_round_down_and_saturate) {
+    const struct {
+        std::uint64_t count;
+        std::uint32_t rate;
+        int ms;
+    } cases[] = {
+        {0, 75, 0},
+        {1, 75, 13},           // 13.33
+        {74, 75, 986},         // 986.67
+        {75, 75, 1000},
+        {(62 * 75) + 3, 75, 62040},
+        {1, 44100, 0},
+        {44099, 44100, 999},
+        {11907000, 44100, 270000},
+        {1, 48000, 0},
+        {47, 48000, 0},
+        {48, 48000, 1},
+        {12345, 1000, 12345},
+        {std::uint64_t{INT_MAX}, 1000, INT_MAX},
+        {std::uint64_t{INT_MAX} + 1, 1000, INT_MAX},
+        {std::uint64_t{1} << 40, 75, INT_MAX},
+        {UINT64_MAX, 44100, INT_MAX},  // no overflow on the way
+        {UINT64_MAX, 1, INT_MAX},
+        {5, 0, 0},  // no rate: no time
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cue::position_ms({c.count, c.rate}), c.ms) << c.count << " at " << c.rate;
+    }
+}
+
+TEST(track_time, lengths_are_differences_of_rounded_positions) {
+    const struct {
+        cue::track_time start;
+        std::optional<cue::track_time> end;
+        int ms;
+    } cases[] = {
+        {{0, 75}, cue::track_time{1, 75}, 13},
+        {{1, 75}, cue::track_time{2, 75}, 13},  // 26 - 13
+        {{2, 75}, cue::track_time{3, 75}, 14},  // 40 - 26: adjacent tracks tile exactly
+        {{1, 44100}, cue::track_time{44101, 44100}, 1000},
+        {{75, 75}, cue::track_time{1500, 1000}, 500},  // the end in another unit
+        {{150, 75}, cue::track_time{75, 75}, -1000},    // an end before the start
+        {{0, 75}, std::nullopt, -1},
+        {{0, 1000}, cue::track_time{UINT64_MAX, 1000}, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cue::length_ms(c.start, c.end), c.ms)
+            << c.start.count << "/" << c.start.rate << " to "
+            << (c.end ? std::to_string(c.end->count) + "/" + std::to_string(c.end->rate)
+                      : "none");
+    }
+    // Three tracks of frames: their lengths add up to the span of the three.
+    const cue::track_time marks[] = {{1, 75}, {77, 75}, {151, 75}, {229, 75}};
+    int sum = 0;
+    for (int i = 0; i < 3; ++i) sum += cue::length_ms(marks[i], marks[i + 1]);
+    EXPECT_EQ(sum, cue::length_ms(marks[0], marks[3]));
+}
+
+}  // namespace
