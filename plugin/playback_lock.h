@@ -1,12 +1,10 @@
-// The lock that owns the playback state (the rule is in playback_state.h). It exists from
-// the end of the input module's Init to its Quit. Nothing on a delegate's decoding thread
-// takes it, and nothing is called out of the plug-in while it is held.
+// The lock that owns the playback state (the rule is in playback_state.h). It needs no
+// setting up, so a call that comes before Init or after Quit finds it usable too. It is
+// not re-entrant: nothing is called out of the plug-in while it is held, and no code that
+// holds it takes it again. Nothing on a delegate's decoding thread takes it.
 #pragma once
 
 namespace cue {
-
-void create_playback_lock();
-void delete_playback_lock();
 
 class playback_guard {
 public:

@@ -35,17 +35,13 @@ void WA_CDECL init() {
     settings_path = settings_path_for(library);
     load_settings();
     init_preference_tabs();
-    create_playback_lock();
     playback_guard hold;
     playback().active_delegate = nullptr;
 }
 
 void WA_CDECL quit() {
-    {
-        playback_guard hold;
-        playback().active_delegate = nullptr;
-    }
-    delete_playback_lock();
+    playback_guard hold;
+    playback().active_delegate = nullptr;
 }
 
 int WA_CDECL is_our_file(const char* file) {

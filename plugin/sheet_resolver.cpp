@@ -12,7 +12,7 @@
 #include "platform/file_bytes.h"
 #include "platform/missing_audio.h"
 #include "platform/text_conversion.h"
-#include "plugin/options.h"
+#include "plugin/current_options.h"
 
 namespace cue {
 
@@ -84,7 +84,7 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
         for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
     }
     search how;
-    how.dead_files = resolve_dead_files;
+    how.dead_files = current_options().resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.
     how.sheet_named = how.dead_files && names_one_audio_file(*bytes);
     const audio_lookup audio = look_up_audio(sheet, sheet_path, how);

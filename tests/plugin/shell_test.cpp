@@ -68,6 +68,35 @@ TEST(shell_record, fixed_fields_as_the_player_reads_them) {
     FreeLibrary(library);
 }
 
+// A player may ask the playing entry's title on another thread while it starts or shuts
+// down; the playback state's lock must not need Init, nor be gone after Quit.
+TEST(shell_record, playback_entries_answer_before_init_and_after_quit) {
+    host::player_folder folder;
+    HMODULE library = LoadLibraryA(folder.plugin_path().c_str());
+    ASSERT_NE(library, nullptr);
+    auto get = reinterpret_cast<winampGetInModule2_fn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "winampGetInModule2")));
+    ASSERT_NE(get, nullptr);
+    In_Module* record = get();
+    record->hDllInstance = library;
+    const auto idle_answers = [record](const char* when) {
+        char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
+        int length = 12345;
+        record->GetFileInfo("", title, &length);
+        EXPECT_EQ(length, -1) << when;
+        EXPECT_EQ(record->GetLength(), -1) << when;
+        EXPECT_EQ(record->IsPaused(), 1) << when;
+        EXPECT_EQ(record->GetOutputTime(), 0) << when;
+        record->Stop();
+    };
+    idle_answers("before Init");
+    record->Init();
+    idle_answers("after Init");
+    record->Quit();
+    idle_answers("after Quit");
+    FreeLibrary(library);
+}
+
 TEST(shell_record, is_our_file_claims_track_addresses) {
     host::player_folder folder;
     host::player player(folder);
