@@ -1,6 +1,7 @@
 // The eight options of section "quorvel" of the settings file, as one value, and the
-// table that names each option's key and member. Loading, saving and the preferences
-// dialog's edited copy all go through the table, so an option is added in one place.
+// table that names each option's key and member. Loading and saving go through the table;
+// the preferences dialog edits a copy of the whole value, its pages naming the member each
+// of their controls shows.
 #pragma once
 
 #include <array>

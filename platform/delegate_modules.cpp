@@ -231,10 +231,11 @@ modules::~modules() = default;
 // which Windows forbids; releasing them earlier (at Quit) would leave the records and
 // modules that playback, the file types page or a late call on another thread still hold
 // pointing into freed memory. The player keeps its own references to the same libraries,
-// so ours cost nothing.
+// so ours cost nothing. The registry itself is never destroyed either, so that a call on
+// another thread while the process ends finds it whole.
 modules& modules::instance() {
-    static const std::unique_ptr<modules> registry(new modules);
-    return *registry;
+    static modules& registry = *new modules;
+    return registry;
 }
 
 module* modules::find(const std::string& extension) const {
@@ -273,19 +274,22 @@ void modules::choose_module(const std::string& extension, module* choice) {
     }
 }
 
+// The new choices are in force before the settings file is written.
 void modules::commit_choices() {
     choice_map next = implementation_->active_choices();
     for (const auto& [extension, choice] : implementation_->pending_choices) {
         if (choice) {
             next[extension] = choice;
-            config::instance().write_string(choice_section, extension, choice->file_name());
         } else {
             next.erase(extension);
-            config::instance().write_string(choice_section, extension, no_module);
         }
     }
-    implementation_->pending_choices.clear();
     implementation_->publish(std::move(next));
+    for (const auto& [extension, choice] : implementation_->pending_choices) {
+        config::instance().write_string(choice_section, extension,
+                                        choice ? choice->file_name() : no_module);
+    }
+    implementation_->pending_choices.clear();
 }
 
 void modules::discard_choices() { implementation_->pending_choices.clear(); }

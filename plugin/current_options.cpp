@@ -16,8 +16,10 @@ struct snapshots {
     std::vector<std::unique_ptr<const options>> kept;
 };
 
+// Never destroyed: the file hooks read the options for as long as the process runs, other
+// libraries' unloading at its exit included.
 snapshots& published() {
-    static snapshots all;
+    static snapshots& all = *new snapshots;
     return all;
 }
 

@@ -31,10 +31,16 @@ char* audio_type[] = {type_key, audio_value, nullptr};
 char* video_type[] = {type_key, video_value, nullptr};
 
 // A FLAC file is a sheet only if it carries one, which is known once it is read: until
-// then it is an audio file too.
-void note(const std::string& name, bool sheet, bool flac, bool track) {
+// then it is an audio file too. The options are those the caller read once for the name.
+template <class Char>
+void note(const std::string& name, std::basic_string_view<Char> seen, const options& in_force) {
+    const bool sheet = ends_in_cue(seen);
+    const bool flac = in_force.unpack_flac_files && ends_in_flac(seen);
+    const bool track = is_track_address(seen.data(), in_force.unpack_flac_files);
     if (sheet || flac) seen_sheets.insert(name);
-    if (!sheet && current_options().remove_audio_from_media_library) (track ? seen_tracks : seen_files).insert(name);
+    if (!sheet && in_force.remove_audio_from_media_library) {
+        (track ? seen_tracks : seen_files).insert(name);
+    }
 }
 
 LRESULT remove_library_item(HWND library, const std::string& name) {
@@ -120,16 +126,12 @@ char* text_or_null(std::string& text) { return text.empty() ? nullptr : text.dat
 
 void note_library_file(const char* name) {
     if (!name) return;
-    note(name, ends_in_cue(std::string_view(name)),
-         current_options().unpack_flac_files && ends_in_flac(std::string_view(name)),
-         is_track_address(name, current_options().unpack_flac_files));
+    note(name, std::string_view(name), current_options());
 }
 
 void note_library_file_wide(const wchar_t* name) {
     if (!name) return;
-    note(to_narrow(std::wstring(name)), ends_in_cue(std::wstring_view(name)),
-         current_options().unpack_flac_files && ends_in_flac(std::wstring_view(name)),
-         is_track_address(name, current_options().unpack_flac_files));
+    note(to_narrow(std::wstring(name)), std::wstring_view(name), current_options());
 }
 
 void library_refresh(WPARAM count) {

@@ -142,10 +142,20 @@ int start_delegate(const cue::module& module, const std::string& audio_path,
     set_active_delegate(delegate);
     wire_delegate(delegate);
     write_gate = false;
-    const int result = module.play(audio_path);
-    if (result != 0) {
+    const auto give_back = [delegate] {
         unwire_delegate(delegate);
         set_active_delegate(nullptr);
+    };
+    int result = 0;
+    try {
+        result = module.play(audio_path);
+    } catch (...) {
+        // Out of memory before the module was called: the delegate is as the player left it.
+        give_back();
+        throw;
+    }
+    if (result != 0) {
+        give_back();
         return result;
     }
     delegate->SetOutputTime(start);

@@ -147,8 +147,10 @@ void confirm() {
         confirmed.media_library != before.media_library) {
         show_message(nullptr, IDS_RESTART_NEEDED, MB_OK);
     }
-    publish_options(confirmed);
+    // The options and the module choices are put in force back to back, nothing read or
+    // written between them; the choices are stored after they are in force.
     save_settings(confirmed);
+    publish_options(confirmed);
     modules::instance().commit_choices();
 }
 
