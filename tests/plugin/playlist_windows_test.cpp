@@ -260,6 +260,14 @@ TEST(long_sheet_paths, are_not_cut_into_wrong_entries_nor_expanded_without_end) 
                                        std::to_string(player->playlist().size()) + " entries");
                 }
             }
+            // Played, the sheet that stayed one entry is replaced by its whole tracks.
+            player->playlist() = {"entry0", sheet, "entry1"};
+            strings played = {"entry0", "entry1"};
+            played.insert(played.end(), tracks.begin(), tracks.end());
+            if (player->play(1) != 1 ||
+                !player->run_until([&] { return player->playlist() == played; }, 2000)) {
+                failures.push_back("length " + std::to_string(length) + " played");
+            }
         }
     });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
