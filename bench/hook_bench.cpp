@@ -1,7 +1,8 @@
 // What the file-function hooks add to every file call of the player: GetFileAttributesA
 // and CreateFileA + CloseHandle, through the patched functions against the real ones
 // (their trampolines), in alternating rounds of the same run under Wine. Ordinary names
-// cost the replacement a scan of the name; track addresses also a copy of the sheet path.
+// cost the replacement a scan of the name; track addresses also a copy of the sheet path and
+// a look at whether the address is a file of its own.
 #include <windows.h>
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "core/track_address.h"
 
 #include <climits>
-#include <cwctype>
 
 #include "core/sheet_names.h"
 
@@ -9,8 +8,11 @@ namespace cue {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_digit(wchar_t c) { return (c >= L'0' && c <= L'9') || std::iswdigit(c); }
+// ASCII digits only, in both encodings: make_track_address writes no others.
+template <class Char>
+bool is_digit(Char c) {
+    return c >= '0' && c <= '9';
+}
 
 template <class Char>
 bool is_track_address_of(const Char* name, bool flac_sheets) {
@@ -25,22 +27,14 @@ bool is_track_address_of(const Char* name, bool flac_sheets) {
     return flac_sheets && ends_in_flac(sheet);
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Decimal conversion with the C library's rules, saturating at the 32-bit limits.
-int to_int32(const char* text) {
-    while (is_space(*text)) ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
+// Decimal digits to the end, saturating at the 32-bit limit.
+int to_int32(const char* digits) {
     long long value = 0;
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    for (; is_digit(*text); ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > limit) value = limit;
+    for (; *digits; ++digits) {
+        value = value * 10 + (*digits - '0');
+        if (value > INT_MAX) value = INT_MAX;
     }
-    return static_cast<int>(negative ? -value : value);
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -57,11 +51,14 @@ std::string make_track_address(const std::string& sheet_path, int number) {
 }
 
 split_address split_track_address(const std::string& name) {
-    const std::size_t comma = name.rfind(',');
-    if (comma == std::string::npos) return {name, whole_sheet};
-    const int number = to_int32(name.c_str() + comma + 1);
+    // Only a number that ends the name is a track number: a comma in a folder or in the
+    // sheet's own name (C:\Live,1999.cue) leaves the name a whole sheet.
+    std::size_t comma = name.size();
+    while (comma > 0 && is_digit(name[comma - 1])) --comma;
+    if (comma == name.size() || comma == 0 || name[comma - 1] != ',') return {name, whole_sheet};
+    const int number = to_int32(name.c_str() + comma);
     if (number == 0) return {name, whole_sheet};
-    return {name.substr(0, comma), number};
+    return {name.substr(0, comma - 1), number};
 }
 
 }  // namespace cue

@@ -10,7 +10,7 @@ constexpr int whole_sheet = -1;
 
 // The input module's IsOurFile, and the test the file-function hooks make before they
 // touch a name. Sheet paths end in ".cue", or in ".flac" when flac_sheets is true (the
-// option unpack_flac_files).
+// option unpack_flac_files); the number is ASCII digits in both encodings.
 bool is_track_address(const char* name, bool flac_sheets);
 bool is_track_address(const wchar_t* name, bool flac_sheets);
 
@@ -21,8 +21,8 @@ struct split_address {
     int number;  // whole_sheet when the name carries no usable number
 };
 
-// Never fails: the number after the last comma is converted as strtol converts it,
-// clamped to 32 bits; 0 or no comma make the whole name a whole-sheet address.
+// Never fails: a name that ends in a comma and ASCII digits splits there, the number
+// clamped to 32 bits; any other name, and a number of 0, is a whole-sheet address.
 split_address split_track_address(const std::string& name);
 
 }  // namespace cue

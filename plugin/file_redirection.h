@@ -1,5 +1,7 @@
 // Replacements for the process's file functions that make a track address behave like
 // the sheet file it belongs to: C:\m\a.cue,3 has the attributes of C:\m\a.cue and opens it.
+// A name that is a file of its own is that file, and only an open that reads a file that
+// is there is given the sheet: one that could write, delete or create keeps the name.
 // Each has the signature of the function it replaces and reaches the real one through its
 // trampoline; results and the thread's last-error value are the real function's.
 #pragma once

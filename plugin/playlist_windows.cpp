@@ -38,12 +38,6 @@ std::string copied_name(const COPYDATASTRUCT& copy) {
     return std::string(text, strnlen(text, copy.cbData));
 }
 
-void append_playlist_entry(const std::string& name) {
-    COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(IPC_PLAYFILE),
-                           static_cast<DWORD>(name.size() + 1), const_cast<char*>(name.c_str())};
-    SendMessageA(main_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
-}
-
 void observe_library_request(WPARAM wparam, LPARAM lparam) {
     switch (lparam) {
         case IPC_GET_EXTENDED_FILE_INFO:
@@ -99,20 +93,17 @@ LRESULT CALLBACK previous_playlist(HWND window, UINT message, WPARAM wparam, LPA
 }  // namespace
 
 bool expand_if_sheet(const std::string& name, int& position) {
-    if (ends_in_cue(name)) {
-        expand_sheet(name, position);
-        return true;  // a sheet without tracks adds nothing at all
-    }
+    // A sheet without tracks adds nothing at all.
+    if (ends_in_cue(name)) return expand_sheet(name, position);
     if (!current_options().unpack_flac_files || !ends_in_flac(name)) return false;
     std::vector<int> numbers;
     list_flac_tracks(name, numbers);
     if (numbers.empty()) return false;
-    add_playlist_tracks(name, numbers, position);
-    return true;
+    return add_playlist_tracks(name, numbers, position);
 }
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_COPYDATA) {
+    if (message == WM_COPYDATA && !sending_playlist_entry()) {
         const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
         int position = -1;
         if (copy && copy->dwData == static_cast<ULONG_PTR>(IPC_PLAYFILE) && copy->lpData &&
@@ -132,7 +123,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 }
 
 LRESULT CALLBACK playlist_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_COPYDATA) {
+    if (message == WM_COPYDATA && !sending_playlist_entry()) {
         const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
         if (copy && copy->dwData == IPC_PE_INSERTFILENAME && copy->lpData &&
             copy->cbData >= sizeof(fileinfo)) {

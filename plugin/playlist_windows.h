@@ -11,7 +11,8 @@ namespace cue {
 
 // Adds the tracks of name at position (-1 appends; any other index is advanced past each
 // entry) when name is a sheet, or a FLAC file with an embedded sheet while
-// unpack_flac_files is on. True: the caller must not add name itself.
+// unpack_flac_files is on. True: the caller must not add name itself. False as well when
+// a track address would be too long to insert at position: name then stays one entry.
 bool expand_if_sheet(const std::string& name, int& position);
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,14 @@ unsigned char* kernel32_function(const char* name) {
 
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// Files under music\: sheets, audio, and directories whose names hold a comma, which a
-// wrongly cut or wrongly kept name would reach instead.
+// Files under music\: sheets, audio, directories whose names hold a comma, which a
+// wrongly cut or wrongly kept name would reach instead, and files whose own names look
+// like track addresses (both.cue,2 beside both.cue; the others alone).
 class file_hooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* file : {"a.cue", "m,x\\a.CUE", "b.flac", "a.mp3"}) {
+        for (const char* file : {"a.cue", "m,x\\a.CUE", "b.flac", "a.mp3", "notes.cue,1",
+                                 "song.flac,2", "both.cue", "both.cue,2"}) {
             folder_.write_file(std::string("music\\") + file, file);
         }
         for (const char* directory : {"b.flac,2", "a.mp3,3"}) {
@@ -145,6 +149,9 @@ const name_case name_cases[] = {
     {"gone.cue,1", false, "gone.cue"},
     {"a.cue,3x", false, "a.cue,3x"},
     {"a.cue,1,2", false, "a.cue,1,2"},
+    {"notes.cue,1", false, "notes.cue,1"},
+    {"song.flac,2", true, "song.flac,2"},
+    {"both.cue,2", false, "both.cue,2"},
 };
 
 void PrintTo(const name_case& c, std::ostream* out) {
@@ -255,11 +262,87 @@ TEST_F(file_hooks, arguments_results_and_errors_are_the_real_functions) {
         << "the sheet was opened without sharing";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     CloseHandle(exclusive);
+}
 
-    SetLastError(0xDEAD);
-    EXPECT_EQ(CreateFileA(address.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
-              INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS)) << "CREATE_NEW";
+std::string contents_of(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "(missing)";
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Opens that could write, truncate, delete or create are the caller's own: they reach the
+// real function with the name unchanged and never touch the sheet, nor create it.
+TEST_F(file_hooks, opens_that_could_change_a_file_keep_the_name) {
+    folder_.write_file("music\\victim.cue", "victim");
+    constexpr DWORD any_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const struct {
+        const char* name;
+        DWORD access;
+        DWORD disposition;
+        DWORD flags;
+    } cases[] = {
+        {"victim.cue,5", GENERIC_WRITE, CREATE_ALWAYS, 0},
+        {"victim.cue,5", GENERIC_READ, CREATE_ALWAYS, 0},
+        {"victim.cue,5", GENERIC_READ, CREATE_NEW, 0},
+        {"victim.cue,5", GENERIC_WRITE, OPEN_EXISTING, 0},
+        {"victim.cue,5", FILE_APPEND_DATA, OPEN_ALWAYS, 0},
+        {"victim.cue,5", GENERIC_READ, TRUNCATE_EXISTING, 0},
+        {"victim.cue,5", GENERIC_ALL, OPEN_EXISTING, 0},
+        {"victim.cue,5", MAXIMUM_ALLOWED, OPEN_EXISTING, 0},
+        {"victim.cue,5", DELETE, OPEN_EXISTING, 0},
+        {"victim.cue,5", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE},
+        {"new.cue,1", GENERIC_WRITE, CREATE_NEW, 0},
+        {"new.cue,1", GENERIC_READ, OPEN_ALWAYS, 0},
+    };
+    for (const bool wide : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string name = path(c.name);
+            const std::string what = std::string(wide ? "W " : "A ") + c.name + " access " +
+                                     std::to_string(c.access) + " disposition " +
+                                     std::to_string(c.disposition);
+            const outcome hooked = open_with([&] {
+                return wide ? CreateFileW(widen(name).c_str(), c.access, any_sharing, nullptr,
+                                          c.disposition, c.flags, nullptr)
+                            : CreateFileA(name.c_str(), c.access, any_sharing, nullptr,
+                                          c.disposition, c.flags, nullptr);
+            });
+            const outcome real = open_with([&] {
+                return cue::trampoline_CreateFileA(name.c_str(), 0, any_sharing, nullptr,
+                                                   OPEN_EXISTING, 0, nullptr);
+            });
+            if (hooked.handle != INVALID_HANDLE_VALUE) {
+                EXPECT_TRUE(same_file(hooked.handle, real.handle)) << what;
+                CloseHandle(hooked.handle);
+            } else {
+                EXPECT_EQ(hooked.error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << what;
+            }
+            if (real.handle != INVALID_HANDLE_VALUE) {
+                CloseHandle(real.handle);
+                DeleteFileA(name.c_str());
+            }
+            EXPECT_EQ(contents_of(path("victim.cue")), "victim") << what;
+            EXPECT_EQ(contents_of(path("new.cue")), "(missing)") << what;
+        }
+    }
+}
+
+TEST_F(file_hooks, a_number_of_other_digits_is_no_track_number) {
+    for (const wchar_t* digit : {L"\uFF11", L"\u0663", L"\u00B2"}) {
+        const std::wstring name = widen(path("a.cue,")) + digit;
+        EXPECT_EQ(attributes_with([&] { return GetFileAttributesW(name.c_str()); }),
+                  attributes_with(
+                      [&] { return cue::trampoline_GetFileAttributesW(name.c_str()); }));
+        expect_same_opening(open_with([&] {
+                                return CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, 0, nullptr);
+                            }),
+                            open_with([&] {
+                                return cue::trampoline_CreateFileW(name.c_str(), GENERIC_READ,
+                                                                   FILE_SHARE_READ, nullptr,
+                                                                   OPEN_EXISTING, 0, nullptr);
+                            }),
+                            "CreateFileW");
+    }
 }
 
 TEST_F(file_hooks, null_names_reach_the_real_functions) {

@@ -90,6 +90,26 @@ TEST_F(file_info, playlist_entries_show_performer_title_and_length) {
     player->quorvel().GetFileInfo((sheet + ",1").c_str(), nullptr, nullptr);
 }
 
+TEST_F(file_info, a_comma_and_digits_in_a_sheets_folder_or_name_leave_it_a_whole_sheet) {
+    for (const std::string folder_name : {"Vivaldi, 4 Seasons\\", "Live,1999\\"}) {
+        const std::string relative = "music\\" + folder_name;
+        folder.write_file(relative + "album.wav", fixture::audio_file_of_ms(30000));
+        for (const std::string sheet_name : {"Album.cue", "Vol,2.cue", "Live,1999.cue"}) {
+            const std::string path = folder.write_file(relative + sheet_name, sheet_text);
+            const shown whole = info(path.c_str());
+            EXPECT_EQ(whole.title, "The Band - The Album") << path;
+            EXPECT_EQ(whole.length, 30000) << path;
+            EXPECT_EQ(info((path + ",2").c_str()).title, "Guest - Two") << path;
+
+            player->playlist() = {path};
+            EXPECT_EQ(player->play(0), 1) << path;
+            const std::vector<std::string> tracks = {path + ",1", path + ",2", path + ",3"};
+            EXPECT_TRUE(player->run_until([&] { return player->playlist() == tracks; }, 2000))
+                << path;
+        }
+    }
+}
+
 TEST_F(file_info, the_playing_track_is_titled_by_the_users_pattern) {
     const shown idle = info("");
     EXPECT_EQ(idle.length, -1);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 
 #include "dropped_files.h"
 #include "player.h"
@@ -169,6 +172,105 @@ TEST_F(playlist_windows, a_sheet_that_cannot_be_read_adds_nothing) {
     SendMessageA(player->playlist_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
     EXPECT_TRUE(player->playlist().empty());
     EXPECT_TRUE(player->additions().empty());
+}
+
+struct work_on_thread {
+    std::function<void()> work;
+    std::string failure;
+};
+
+DWORD WINAPI run_work(void* parameter) {
+    auto& run = *static_cast<work_on_thread*>(parameter);
+    try {
+        run.work();
+    } catch (const std::exception& e) {
+        run.failure = e.what();
+    }
+    return 0;
+}
+
+// Runs work on a thread of its own. Past the limit the test fails and the process ends at
+// once: the thread is stuck in its windows' messages and cannot be stopped.
+void run_within(DWORD limit_ms, std::function<void()> work) {
+    work_on_thread run = {std::move(work), {}};
+    HANDLE thread = CreateThread(nullptr, 0, run_work, &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    if (WaitForSingleObject(thread, limit_ms) == WAIT_TIMEOUT) {
+        ADD_FAILURE() << "still running after " << limit_ms << " ms";
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    CloseHandle(thread);
+    EXPECT_EQ(run.failure, "");
+}
+
+// Twelve tracks, so that addresses differ in length by one character.
+std::string twelve_tracks() {
+    std::string text = "FILE \"a.wav\" WAVE\n";
+    for (int n = 1; n <= 12; ++n) {
+        text += "  TRACK " + std::to_string(n) + " AUDIO\n    INDEX 01 00:" +
+                std::to_string(10 + n) + ":00\n";
+    }
+    return text;
+}
+
+// A track address longer than the 259 characters an insertion record holds is never cut:
+// the sheet then stays one entry where it was inserted or dropped, and the player gets it
+// untouched; appended, the same addresses arrive whole. Cut, the address of a sheet of 259
+// characters was the sheet again, inserted and expanded without end.
+TEST(long_sheet_paths, are_not_cut_into_wrong_entries_nor_expanded_without_end) {
+    std::vector<std::string> failures;
+    run_within(10000, [&] {
+        host::player_folder folder;
+        folder.set_setting("quorvel", "play_list_features", "true");
+        auto player = general_purpose_player(folder);
+        enum via_type { insert, drop, append };
+        for (const std::size_t length : {256u, 257u, 258u, 259u}) {
+            const std::string start = folder.root() + "music\\";
+            const std::string name(length - start.size() - 4, 'n');
+            const std::string sheet = folder.write_file("music\\" + name + ".cue", twelve_tracks());
+            strings tracks;
+            for (int n = 1; n <= 12; ++n) tracks.push_back(sheet + "," + std::to_string(n));
+            const bool fits = length + 3 <= 259;
+            for (const via_type via : {insert, drop, append}) {
+                player->playlist() = {"entry0", "entry1"};
+                if (via == insert) {
+                    fileinfo entry = {};
+                    std::strcpy(entry.file, sheet.c_str());
+                    entry.index = 1;
+                    COPYDATASTRUCT copy = {IPC_PE_INSERTFILENAME, sizeof entry, &entry};
+                    SendMessageA(player->playlist_window(), WM_COPYDATA, 0,
+                                 reinterpret_cast<LPARAM>(&copy));
+                } else if (via == drop) {
+                    host::drop_files(player->playlist_window(), {sheet}, on_row(1));
+                } else {
+                    player->add_file(sheet);
+                }
+                strings expected = {"entry0", "entry1"};
+                if (via == append) {
+                    expected.insert(expected.end(), tracks.begin(), tracks.end());
+                } else if (fits) {
+                    expected.insert(expected.begin() + 1, tracks.begin(), tracks.end());
+                } else {
+                    expected.insert(expected.begin() + 1, sheet);
+                }
+                if (player->playlist() != expected) {
+                    failures.push_back("length " + std::to_string(length) + " via " +
+                                       std::to_string(via) + ": " +
+                                       std::to_string(player->playlist().size()) + " entries");
+                }
+            }
+            // Played, the sheet that stayed one entry is replaced by its whole tracks.
+            player->playlist() = {"entry0", sheet, "entry1"};
+            strings played = {"entry0", "entry1"};
+            played.insert(played.end(), tracks.begin(), tracks.end());
+            if (player->play(1) != 1 ||
+                !player->run_until([&] { return player->playlist() == played; }, 2000)) {
+                failures.push_back("length " + std::to_string(length) + " played");
+            }
+        }
+    });
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
 }
 
 class flac_expansion : public ::testing::TestWithParam<bool> {};

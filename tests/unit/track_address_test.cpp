@@ -38,15 +38,26 @@ const address_case address_cases[] = {
     {"", false, false, "", -1},
     {"123", false, false, "123", -1},
     {",5", false, false, "", 5},
-    {"C:\\a.cue,-5", false, false, "C:\\a.cue", -5},
-    {"C:\\a.cue, 7", false, false, "C:\\a.cue", 7},
-    {"C:\\a.cue,+4", false, false, "C:\\a.cue", 4},
-    {"C:\\a.cue,4x", false, false, "C:\\a.cue", 4},
+    {"C:\\a.cue,007", false, true, "C:\\a.cue", 7},
+    // Only digits that end the name make a number.
+    {"C:\\a.cue,-5", false, false, "C:\\a.cue,-5", -1},
+    {"C:\\a.cue, 7", false, false, "C:\\a.cue, 7", -1},
+    {"C:\\a.cue,+4", false, false, "C:\\a.cue,+4", -1},
+    {"C:\\a.cue,4x", false, false, "C:\\a.cue,4x", -1},
     {"C:\\a.cue,x4", false, false, "C:\\a.cue,x4", -1},
-    // Beyond 32 bits the number saturates, as strtol's does where long is 32 bits.
+    {"C:\\a.cue,4 ", false, false, "C:\\a.cue,4 ", -1},
+    // Commas and digits in a folder or in the sheet's name leave a whole sheet.
+    {"C:\\Vivaldi, 4 Seasons\\Album.cue", false, false, "C:\\Vivaldi, 4 Seasons\\Album.cue",
+     -1},
+    {"C:\\Live,1999.cue", false, false, "C:\\Live,1999.cue", -1},
+    {"C:\\Vol,2\\a.cue", false, false, "C:\\Vol,2\\a.cue", -1},
+    {"C:\\Vol,2.flac", true, false, "C:\\Vol,2.flac", -1},
+    {"C:\\Vol,2.cue,3", false, true, "C:\\Vol,2.cue", 3},
+    {"C:\\Vivaldi, 4 Seasons\\Album.cue,12", false, true, "C:\\Vivaldi, 4 Seasons\\Album.cue",
+     12},
+    // Beyond 32 bits the number saturates.
     {"C:\\a.cue,99999999999999999999", false, true, "C:\\a.cue", INT_MAX},
     {"C:\\a.cue,2147483648", false, true, "C:\\a.cue", INT_MAX},
-    {"C:\\a.cue,-2147483649", false, false, "C:\\a.cue", INT_MIN},
 };
 
 void PrintTo(const address_case& c, std::ostream* out) {
@@ -77,14 +88,16 @@ TEST(track_address_absent, a_null_name_is_no_address) {
     EXPECT_FALSE(cue::is_track_address(static_cast<const wchar_t*>(nullptr), true));
 }
 
-#ifdef _WIN32
-// The wide form walks back over every character the system classifies as a decimal
-// digit, such as ARABIC-INDIC DIGIT THREE.
-TEST(track_address_wide, accepts_other_decimal_digits) {
-    EXPECT_TRUE(cue::is_track_address(L"C:\\a.cue,\u0663", false));
+// Digits of other scripts, full-width and superscript digits are no digits in either form.
+TEST(track_address_wide, takes_ascii_digits_only) {
+    for (const wchar_t* name :
+         {L"C:\\a.cue,\uFF11", L"C:\\a.cue,\u0663", L"C:\\a.cue,\u00B2", L"C:\\a.cue,1\uFF12"}) {
+        EXPECT_FALSE(cue::is_track_address(name, false));
+    }
     EXPECT_FALSE(cue::is_track_address("C:\\a.cue,\xd9\xa3", false));
+    EXPECT_FALSE(cue::is_track_address("C:\\a.cue,\xb2", false));
+    EXPECT_EQ(cue::split_track_address("C:\\a.cue,\xb2").number, -1);
 }
-#endif
 
 TEST(make_track_address, joins_path_comma_and_plain_decimal) {
     EXPECT_EQ(cue::make_track_address("C:\\Music\\Album.cue", 3), "C:\\Music\\Album.cue,3");
