@@ -60,25 +60,35 @@ void observe_library_request(WPARAM wparam, LPARAM lparam) {
     }
 }
 
-// All names of one drop share the position, so they arrive in the order of the drop.
+// The drop is released however its names fare.
+struct drop_release {
+    HDROP drop;
+    ~drop_release() { DragFinish(drop); }
+};
+
+// All names of one drop share the position, so they arrive in the order of the drop. Once
+// the first name is added the drop is ours: a name that fails is traced and left out, so
+// that the player is not handed the drop again to add what was added already.
 void add_dropped_files(HWND playlist, HDROP drop, POINT point) {
+    const drop_release release{drop};
     int position = static_cast<int>(SendMessageA(playlist, WM_WA_IPC, IPC_PE_GETIDXFROMPOINT,
                                                  reinterpret_cast<LPARAM>(&point)));
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<char> buffer(dropped_name_size);
     for (UINT i = 0; i < count; ++i) {
-        UINT length = DragQueryFileA(drop, i, buffer.data(), dropped_name_size);
-        if (length >= dropped_name_size) length = dropped_name_size - 1;
-        const std::string name(buffer.data(), length);
-        if (expand_if_sheet(name, position)) continue;
-        // A drop point on no entry (-1) appends the whole drop, sheets and files alike.
-        if (position == -1) {
-            append_playlist_entry(name);
-        } else {
-            insert_playlist_entry(name, position);
-        }
+        guarded_call("a dropped name", [&] {
+            UINT length = DragQueryFileA(drop, i, buffer.data(), dropped_name_size);
+            if (length >= dropped_name_size) length = dropped_name_size - 1;
+            const std::string name(buffer.data(), length);
+            if (expand_if_sheet(name, position)) return;
+            // A drop point on no entry (-1) appends the whole drop, sheets and files alike.
+            if (position == -1) {
+                append_playlist_entry(name);
+            } else {
+                insert_playlist_entry(name, position);
+            }
+        });
     }
-    DragFinish(drop);
 }
 
 // What a window procedure that failed answers: the message goes on to the window's own.
