@@ -6,6 +6,7 @@
 // text_encoding.h) is read past its byte order mark; its texts are left in UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "core/track.h"
 
 namespace cue {
+
+// Real sheets take a few kilobytes: text larger than this is no sheet, and is not read
+// (neither a sheet file nor a sheet kept in a FLAC file's tag).
+constexpr std::size_t max_sheet_bytes = 16000000;
 
 struct audio_location {
     std::string directory;  // ends with '\', or empty

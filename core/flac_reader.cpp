@@ -313,7 +313,9 @@ bool read_comment(block_reader& block, std::uint32_t length, flac_sheet* s, stre
     }
     const comment_key found = equals ? key.result() : comment_key{};
     std::string* text = nullptr;
-    if (found.kind == key_kind::text_sheet && !facts.text_sheet_found) {
+    // A text sheet too large to be one is passed over as if it were not there.
+    if (found.kind == key_kind::text_sheet && !facts.text_sheet_found &&
+        length <= max_sheet_bytes) {
         facts.text_sheet_found = true;
         text = &facts.text_sheet;
     }
