@@ -150,6 +150,8 @@ void sheet_reader::on_file(const std::string& value) {
             current_.file_value = value;
         }
     } else if (start_fixed_) {
+        // The same file again: a started track waits for the next one's start; one not
+        // started yet simply goes on.
         make_pending();
     }
     if (start_fixed_) has_current_ = false;
