@@ -1,15 +1,58 @@
 // How much of a FLAC file read_flac_sheet reads and how long one read takes, open and
 // close included. Without a file it builds one with 30 MiB of pictures around the
-// CUESHEET, in the temporary folder, and removes it afterwards.
+// CUESHEET, in the temporary folder, and removes it afterwards; then it times files whose
+// sheet is a CUE text kept in a CUESHEET= tag, of 10,000 to 80,000 tracks, where the time
+// per track should stay flat.
 //
 //   flac_sheet_bench [FLAC_FILE [READS]]   (default: the built file, 2000 reads)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "core/flac_reader.h"
 #include "tests/fixtures/flac_bytes.h"
+
+namespace {
+
+std::string tag_sheet_flac(int tracks) {
+    std::ostringstream text;
+    text << "CUESHEET=PERFORMER \"Various\"\nTITLE \"Long Mix\"\nFILE \"mix.flac\" WAVE\n";
+    for (int n = 1; n <= tracks; ++n) {
+        const int frames = n * 75 * 2;
+        text << "  TRACK " << n << " AUDIO\n    TITLE \"Track " << n << "\"\n    INDEX 01 "
+             << frames / 4500 << ':' << frames / 75 % 60 << ':' << frames % 75 << '\n';
+    }
+    const std::uint64_t samples = 44100ull * 2 * (static_cast<unsigned>(tracks) + 1);
+    return "fLaC" +
+           fixture::flac_block(fixture::flac_streaminfo,
+                               fixture::flac_streaminfo_body(44100, samples)) +
+           fixture::flac_block(fixture::flac_vorbis_comment,
+                               fixture::flac_comment_body({text.str()}), true);
+}
+
+void measure_tag_sheets(const std::string& folder) {
+    const std::string path = folder + "/quorvel-tag-sheet-bench.flac";
+    for (const int tracks : {10000, 20000, 40000, 80000}) {
+        fixture::write_bytes(path, tag_sheet_flac(tracks));
+        const int reads = 3;
+        std::size_t placed = 0;
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < reads; ++i) {
+            const std::optional<cue::flac_sheet> s = cue::read_flac_sheet(path);
+            placed = s ? s->tracks.size() : 0;
+        }
+        const std::chrono::duration<double, std::milli> spent =
+            std::chrono::steady_clock::now() - begin;
+        std::printf("tag sheet of %5d tracks: %8.1f ms per read, %.2f us per track (%zu placed)\n",
+                    tracks, spent.count() / reads, spent.count() * 1000 / reads / tracks,
+                    placed);
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string path = argc > 1 ? argv[1] : "";
@@ -46,6 +89,9 @@ int main(int argc, char** argv) {
         std::chrono::steady_clock::now() - begin;
     std::printf("time per read: %.1f us (%ld reads)\n", spent.count() / reads, reads);
 
-    if (built) std::remove(path.c_str());
+    if (built) {
+        std::remove(path.c_str());
+        measure_tag_sheets(path.substr(0, path.rfind('/')));
+    }
     return whole ? 0 : 1;
 }

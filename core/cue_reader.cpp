@@ -75,6 +75,8 @@ private:
     bool has_current_ = false;
     bool has_pending_ = false;
     bool start_fixed_ = false;
+    // The current track has an INDEX line; one without any is skipped.
+    bool indexed_ = false;
     // The pending track's end was set by an INDEX of the track after it.
     bool pending_length_set_ = false;
 };
@@ -147,7 +149,9 @@ void sheet_reader::on_file(const std::string& value) {
             current.file_name = audio.file_name;
             current_.file_value = value;
         }
-    } else {
+    } else if (start_fixed_) {
+        // The same file again: a started track waits for the next one's start; one not
+        // started yet simply goes on.
         make_pending();
     }
     if (start_fixed_) has_current_ = false;
@@ -155,8 +159,14 @@ void sheet_reader::on_file(const std::string& value) {
 
 void sheet_reader::on_track(int number) {
     in_header_ = false;
+    // A track without an INDEX line has no place: it is skipped, and the pending track
+    // waits for the next one. A track with only INDEX 00 has ended the pending one there.
+    if (has_current_ && indexed_) {
+        if (has_pending_) store(pending_, false);
+        make_pending();
+    }
     start_fixed_ = false;
-    if (has_current_) make_pending();
+    indexed_ = false;
     has_current_ = true;
     current_ = sheet_defaults_;
     current_.record.number = number;
@@ -190,6 +200,7 @@ void sheet_reader::on_remark(const std::string& key, const std::string& value) {
 
 bool sheet_reader::on_index(cue_scanner& scanner) {
     if (!has_current_) return true;
+    indexed_ = true;
     int k = 0;
     if (!scanner.read_integer(k)) return false;
     if (!start_fixed_) current_.record.start = track_time{scanner.read_cue_time()};
@@ -206,7 +217,8 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
 }
 
 void sheet_reader::on_end() {
-    if (has_current_) {
+    if (has_current_ && indexed_) {
+        if (has_pending_ && pending_length_set_) store(pending_, false);
         store(current_, true);
     } else if (has_pending_) {
         store(pending_, true);

@@ -1,11 +1,13 @@
 // The CUE sheet format as the plug-in reads it: line by line, five keywords (FILE, TRACK,
 // PERFORMER, TITLE, INDEX) and the REM lines GENRE, DATE and COMMENT, in any case;
-// everything else ignored, no errors. Parsing touches no file: every track is given as if
-// its audio file existed, and whoever resolves the sheet drops the tracks whose audio is
-// missing and measures the audio of those that last to its end. A UTF-8 sheet (see
-// text_encoding.h) is read past its byte order mark; its texts are left in UTF-8.
+// everything else ignored, no errors; a TRACK without an INDEX line is skipped. Parsing
+// touches no file: every track is given as if its audio file existed, and whoever
+// resolves the sheet drops the tracks whose audio is missing and measures the audio of
+// those that last to its end. A UTF-8 sheet (see text_encoding.h) is read past its byte
+// order mark; its texts are left in UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "core/track.h"
 
 namespace cue {
+
+// Real sheets take a few kilobytes: text larger than this is no sheet, and is not read
+// (neither a sheet file nor a sheet kept in a FLAC file's tag).
+constexpr std::size_t max_sheet_bytes = 16000000;
 
 struct audio_location {
     std::string directory;  // ends with '\', or empty

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
 
 #include "core/cue_reader.h"
 #include "core/track_assembly.h"
@@ -312,7 +313,9 @@ bool read_comment(block_reader& block, std::uint32_t length, flac_sheet* s, stre
     }
     const comment_key found = equals ? key.result() : comment_key{};
     std::string* text = nullptr;
-    if (found.kind == key_kind::text_sheet && !facts.text_sheet_found) {
+    // A text sheet too large to be one is passed over as if it were not there.
+    if (found.kind == key_kind::text_sheet && !facts.text_sheet_found &&
+        length <= max_sheet_bytes) {
         facts.text_sheet_found = true;
         text = &facts.text_sheet;
     }
@@ -419,14 +422,15 @@ std::vector<track> text_sheet_tracks(const stream_facts& facts) {
     audio_facts stream;
     stream.length = stream_end(facts);
     for (const parsed_track& t : parsed.tracks) {
-        stream.found = audio_location{t.record.directory, t.record.file_name};
-        audio[t.record.directory + t.record.file_name] = stream;
+        const auto entry = audio.try_emplace(t.record.directory + t.record.file_name, stream);
+        if (entry.second) {
+            entry.first->second.found = audio_location{t.record.directory, t.record.file_name};
+        }
     }
     std::vector<track> tracks;
+    std::unordered_set<int> numbers;
     for (track& t : assemble_tracks(parsed.tracks, audio)) {
-        bool repeated = false;
-        for (const track& kept : tracks) repeated |= kept.number == t.number;
-        if (!repeated) tracks.push_back(std::move(t));
+        if (numbers.insert(t.number).second) tracks.push_back(std::move(t));
     }
     return tracks;
 }

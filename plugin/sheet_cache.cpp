@@ -64,7 +64,8 @@ const track_map& insert_sheet(const std::string& sheet_path, track_map tracks) {
 }
 
 // Calls use(tracks) under the lock with the sheet's held tracks, resolving the sheet
-// first, outside the lock, when it is not held. False when the sheet has no tracks.
+// first, outside the lock, when it is not held. A sheet without tracks is held like any
+// other; one whose file cannot be opened is not held. False when the sheet has no tracks.
 template <class Use>
 bool with_sheet(const std::string& sheet_path, Use use) {
     if (sheet_path.empty()) return false;
@@ -110,9 +111,9 @@ std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path) 
 }
 
 std::vector<int> list_sheet_tracks(const std::string& sheet_path) {
-    const std::optional<std::string> bytes = read_file_bytes(sheet_path);
-    if (!bytes) return {};
-    return list_track_numbers(*bytes);
+    std::string bytes;
+    if (read_file_bytes(sheet_path, max_sheet_bytes, bytes) != file_read::read) return {};
+    return list_track_numbers(bytes);
 }
 
 void forget_sheet(const std::string& sheet_path) {

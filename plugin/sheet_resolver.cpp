@@ -77,23 +77,32 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
 }
 
 std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path) {
-    const std::optional<std::string> bytes = read_file_bytes(sheet_path);
-    if (!bytes) return std::nullopt;
-    parsed_sheet sheet = parse_sheet(*bytes, sheet_path);
+    std::string bytes;
+    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes)) {
+    case file_read::cannot_open:
+        return std::nullopt;
+    case file_read::too_large:
+        return std::map<int, track>{};
+    case file_read::read:
+        break;
+    }
+    parsed_sheet sheet = parse_sheet(bytes, sheet_path);
     if (sheet.utf8) {
         for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
     }
     search how;
     how.dead_files = current_options().resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.
-    how.sheet_named = how.dead_files && names_one_audio_file(*bytes);
+    how.sheet_named = how.dead_files && names_one_audio_file(bytes);
     const audio_lookup audio = look_up_audio(sheet, sheet_path, how);
     return stored_tracks(assemble_tracks(sheet.tracks, audio));
 }
 
 std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path) {
-    const std::optional<flac_sheet> sheet = read_flac_sheet(sheet_path);
-    if (!sheet) return std::nullopt;
+    file_source source(sheet_path);
+    if (!source.is_open()) return std::nullopt;
+    const std::optional<flac_sheet> sheet = read_flac_sheet(source);
+    if (!sheet) return std::map<int, track>{};
     const std::size_t slash = sheet_path.rfind('\\');
     const std::string album = to_narrow(sheet->album);
     const std::string artist = to_narrow(sheet->artist);
@@ -118,11 +127,8 @@ std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_
 }  // namespace
 
 std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path) {
-    std::optional<std::map<int, track>> tracks = is_flac_sheet_path(sheet_path)
-                                                     ? resolve_flac_sheet(sheet_path)
-                                                     : resolve_cue_sheet(sheet_path);
-    if (tracks && tracks->empty()) tracks.reset();
-    return tracks;
+    return is_flac_sheet_path(sheet_path) ? resolve_flac_sheet(sheet_path)
+                                          : resolve_cue_sheet(sheet_path);
 }
 
 }  // namespace cue

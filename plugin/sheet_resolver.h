@@ -11,8 +11,8 @@
 
 namespace cue {
 
-// The sheet's tracks by number; none when the sheet cannot be read or has no track whose
-// audio was found.
+// The sheet's tracks by number, empty when it has no track whose audio was found or is
+// no sheet (too large, not FLAC); none when its file cannot be opened.
 std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path);
 
 }  // namespace cue

@@ -1,7 +1,7 @@
 // The plug-in at its boundary with the player: an entry point whose work fails for real
-// (here a "sheet" of more than a gigabyte, which the sheet reader cannot hold in a 32-bit
-// process) gives the player its harmless answer, says what failed on the debug output,
-// and leaves the plug-in working.
+// (here a sheet read while the process has no address space left for it) gives the
+// player its harmless answer, says what failed on the debug output, and leaves the
+// plug-in working. A file too large to be a sheet is no failure: it has no tracks.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "debug_output.h"
 #include "fixture_audio.h"
@@ -23,19 +24,50 @@ const char small_sheet[] =
     "FILE \"a.wav\" WAVE\r\n"
     "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n";
 
-// Sparse on the Linux file system below Wine, so it costs no disk space.
-std::string huge_sheet(const host::player_folder& folder) {
-    const std::string path = folder.write_file("music\\huge.cue", "");
+// The sheet text, then zeros up to `size`: sparse on the Linux file system below Wine,
+// so it costs no disk space.
+std::string sized_sheet(const host::player_folder& folder, const std::string& name,
+                        LONGLONG size) {
+    const std::string path = folder.write_file("music\\" + name, small_sheet);
     const HANDLE file =
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER size;
-    size.QuadPart = 0x60000000;  // 1.5 GiB
-    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
     EXPECT_TRUE(SetEndOfFile(file));
     CloseHandle(file);
     return path;
 }
+
+// A sheet within the size bound that no allocation of its size can hold while the
+// process's free address space is taken.
+std::string large_sheet(const host::player_folder& folder) {
+    return sized_sheet(folder, "large.cue", 15000000);
+}
+
+// Reserves all the address space the system will still give while it lives: the heap
+// keeps what it has, but nothing of a megabyte can be allocated any more.
+class address_space_taken {
+public:
+    address_space_taken() {
+        for (SIZE_T size = SIZE_T{1} << 28; size >= 0x10000; size /= 2) {
+            while (void* range = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+                taken_.push_back(range);
+            }
+        }
+    }
+    ~address_space_taken() {
+        for (void* range : taken_) VirtualFree(range, 0, MEM_RELEASE);
+    }
+    address_space_taken(const address_space_taken&) = delete;
+    address_space_taken& operator=(const address_space_taken&) = delete;
+
+    bool any() const { return !taken_.empty(); }
+
+private:
+    std::vector<void*> taken_;
+};
 
 bool traced(const host::debug_output& output, const std::string& what) {
     for (const std::string& line : output.lines()) {
@@ -55,7 +87,7 @@ std::string all_lines(const host::debug_output& output) {
 
 struct failing_call {
     const char* name;
-    // Calls the entry point on the huge sheet; true when its answer is the harmless one.
+    // Calls the entry point on the large sheet; true when its answer is the harmless one.
     std::function<bool(host::player&, const std::string& track)> harmless;
     const char* traced;  // what the trace line says
 };
@@ -67,7 +99,7 @@ class boundary : public ::testing::TestWithParam<failing_call> {};
 TEST_P(boundary, a_failed_entry_point_answers_harmlessly_traces_and_the_plug_in_goes_on) {
     const failing_call& c = GetParam();
     host::player_folder folder;
-    const std::string track = huge_sheet(folder) + ",1";
+    const std::string track = large_sheet(folder) + ",1";
     folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
     const std::string small = folder.write_file("music\\small.cue", small_sheet) + ",1";
     folder.write_file("music\\a.wav", fixture::audio_file_of_ms(3000));
@@ -75,7 +107,11 @@ TEST_P(boundary, a_failed_entry_point_answers_harmlessly_traces_and_the_plug_in_
     host::message_box_answerer answerer;
     host::debug_output output;
 
-    EXPECT_TRUE(c.harmless(player, track));
+    {
+        address_space_taken taken;
+        ASSERT_TRUE(taken.any());
+        EXPECT_TRUE(c.harmless(player, track));
+    }
     EXPECT_TRUE(traced(output, c.traced)) << all_lines(output);
     EXPECT_TRUE(answerer.boxes().empty());
 
@@ -120,17 +156,39 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(boundary_window, a_failed_expansion_passes_the_message_on_to_the_player) {
     host::player_folder folder;
     folder.set_setting("quorvel", "play_list_features", "true");
-    const std::string sheet = huge_sheet(folder);
+    const std::string sheet = large_sheet(folder);
     LoadLibraryA("comdlg32.dll");  // the playlist features hook the open-file dialog
     host::player_options options;
     options.general_purpose_plugins = true;
     host::player player(folder, options);
     host::debug_output output;
 
-    player.add_file(sheet);
+    {
+        address_space_taken taken;
+        ASSERT_TRUE(taken.any());
+        player.add_file(sheet);
+    }
     ASSERT_EQ(player.playlist().size(), 1u);
     EXPECT_EQ(player.playlist()[0], sheet);
     EXPECT_TRUE(traced(output, "main_window_proc failed: std::bad_alloc")) << all_lines(output);
+}
+
+// A "sheet" of 1.5 GiB is no sheet: it has no tracks, at once, and nothing failed.
+TEST(boundary_size, a_file_too_large_to_be_a_sheet_has_no_tracks_and_nothing_is_traced) {
+    host::player_folder folder;
+    const std::string track = sized_sheet(folder, "huge.cue", 0x60000000) + ",1";
+    folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
+    folder.write_file("music\\a.wav", fixture::audio_file_of_ms(3000));
+    host::player player(folder);
+    host::message_box_answerer answerer;
+    host::debug_output output;
+
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_TRUE(file_info_untouched(player, track)) << call;
+        EXPECT_TRUE(no_extended_value(player, track)) << call;
+    }
+    EXPECT_TRUE(play_fails(player, track));
+    EXPECT_FALSE(traced(output, "failed")) << all_lines(output);
 }
 
 }  // namespace

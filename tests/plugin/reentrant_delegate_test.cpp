@@ -1,12 +1,14 @@
 // A delegate whose GetFileInfo calls the player back, on the same thread, and so reaches
 // our winampGetExtendedFileInfo for a track of the sheet whose length it is being asked
-// for: the first answer must still come, without a hang.
+// for: the first answer must still come, without a hang. And one that, asked on a worker
+// thread, waits for the player's main thread: the main thread is not held up meanwhile.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "fixture_audio.h"
@@ -77,6 +79,58 @@ TEST(reentrant_delegate, a_length_the_delegate_tells_comes_while_it_calls_the_pl
         GetProcAddress(player.input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
     ASSERT_EQ(extended((sheet + ",1").c_str(), "title", value, sizeof value), 1);
     EXPECT_STREQ(value, "One");
+}
+
+// The worker's delegate waits in SendMessage for the main thread, which is busy with
+// another sheet; only once the main thread is back among its messages does the worker's
+// answer come.
+TEST(reentrant_delegate, a_worker_waiting_on_the_player_holds_up_no_other_sheet) {
+    host::player_folder folder;
+    folder.add_plugin("fixture_reentrant.dll", "in_reentrant.dll");
+    const char text[] = "FILE \"%s.rea\" WAVE\r\nTRACK 01 AUDIO\r\nTITLE \"One\"\r\n"
+                        "INDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\nTITLE \"Two\"\r\n"
+                        "INDEX 01 00:10:00\r\n";
+    std::string sheets[2];
+    const char* names[2] = {"worker", "main"};
+    for (int i = 0; i < 2; ++i) {
+        char filled[256];
+        std::snprintf(filled, sizeof filled, text, names[i]);
+        sheets[i] = folder.write_file(std::string("music\\") + names[i] + ".cue", filled);
+        folder.write_file(std::string("music\\") + names[i] + ".rea",
+                          fixture::audio_file_of_ms(30000));
+    }
+    host::player player(folder);
+    const auto calls_back = reinterpret_cast<calls_back_fn>(reinterpret_cast<void*>(
+        GetProcAddress(player.input("in_reentrant.dll")->library, "fixture_calls_back")));
+    const auto extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
+        GetProcAddress(player.input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+    ASSERT_NE(calls_back, nullptr);
+    ASSERT_NE(extended, nullptr);
+
+    watchdog guard(20000);
+    std::atomic<int> worker_answer{-1};
+    char worker_value[64] = {};
+    const std::string worker_track = sheets[0] + ",2";
+    std::thread worker([&] {
+        worker_answer = extended(worker_track.c_str(), "title", worker_value, sizeof worker_value);
+    });
+    // Without looking at messages, until the worker's delegate has asked the player.
+    for (int asked = 0, answered = 0; asked == 0; Sleep(5)) calls_back(&asked, &answered);
+
+    char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
+    int length = -5;
+    player.quorvel().GetFileInfo((sheets[1] + ",2").c_str(), title, &length);
+    EXPECT_STREQ(title, " - Two");
+    EXPECT_EQ(length, 20000);
+
+    while (worker_answer == -1) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        Sleep(1);
+    }
+    worker.join();
+    EXPECT_EQ(worker_answer, 1);
+    EXPECT_STREQ(worker_value, "Two");
 }
 
 }  // namespace

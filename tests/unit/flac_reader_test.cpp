@@ -1,6 +1,7 @@
 // Sheets read from FLAC files on disk: files made by the flac tools at build time, and
 // files built byte by byte for what the tools refuse to make.
 #include "core/flac_reader.h"
+#include "core/cue_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,32 @@ TEST_F(flac_files, large_pictures_are_passed_over_without_reading_them) {
     ASSERT_TRUE(cue::list_flac_tracks(again, numbers));
     EXPECT_LT(again.bytes_read(), 64u * 1024);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
+
+// A CUE text in a tag larger than any sheet is not read: as if the tag were not there.
+TEST_F(flac_files, a_sheet_tag_larger_than_a_sheet_can_be_is_ignored) {
+    const std::string text = "FILE \"x.flac\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\n"
+                             "INDEX 01 00:00:00\n";
+    for (const std::size_t value_length : {cue::max_sheet_bytes, cue::max_sheet_bytes + 1}) {
+        const std::string vendor = "fixture";
+        const std::size_t comment_length = 9 + value_length;  // CUESHEET=
+        const std::size_t body = 4 + vendor.size() + 4 + 4 + comment_length;
+        const std::string path = folder_.root() + std::to_string(value_length) + ".flac";
+        fixture::write_pieces(
+            path, {{"fLaC" + streaminfo(44100, 26460000) +
+                        flac_block_header(fixture::flac_vorbis_comment,
+                                          static_cast<std::uint32_t>(body), true) +
+                        little_endian32(static_cast<std::uint32_t>(vendor.size())) + vendor +
+                        little_endian32(1) +
+                        little_endian32(static_cast<std::uint32_t>(comment_length)) +
+                        "CUESHEET=" + text,
+                    value_length - text.size()}});
+        const bool within = value_length <= cue::max_sheet_bytes;
+        const auto read = cue::read_flac_sheet(path);
+        ASSERT_TRUE(read) << value_length;
+        EXPECT_EQ(read->tracks.size(), within ? 1u : 0u) << value_length;
+        EXPECT_EQ(listed(path), within ? std::vector<int>{1} : std::vector<int>{}) << value_length;
+    }
 }
 
 TEST_F(flac_files, every_cut_before_the_end_of_the_metadata_fails) {

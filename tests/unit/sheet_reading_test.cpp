@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/cue_reader.h"
 #include "fixture_audio.h"
 #include "player_folder.h"
 #include "plugin/current_options.h"
@@ -255,6 +256,52 @@ TEST_F(sheet_reading, list_sheet_tracks_reads_the_upper_case_track_lines) {
               (std::vector<int>{1, 2, 3, 1}));
     EXPECT_TRUE(cue::list_sheet_tracks(sheet("lower.cue", "track 1\ntrack 2\n")).empty());
     EXPECT_TRUE(cue::list_sheet_tracks(music() + "absent.cue").empty());
+}
+
+// A sheet that was read is held whatever it gave, no track included: the answer is not
+// worked out again on every call. A file that cannot be opened is not held.
+TEST_F(sheet_reading, a_sheet_without_tracks_is_remembered_until_it_is_forgotten) {
+    const std::string text = "FILE \"late.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    const std::string path = sheet("late.cue", text);
+    EXPECT_FALSE(has_track(path, 1)) << "its audio is missing";
+    audio("late.wav", 60000);
+    EXPECT_FALSE(has_track(path, 1)) << "held: the file is not read again";
+    cue::forget_sheet(path);
+    EXPECT_EQ(cue::length_ms(track(path, 1)), 60000);
+
+    const std::string absent = music() + "absent.cue";
+    EXPECT_FALSE(has_track(absent, 1));
+    sheet("absent.cue", text);
+    EXPECT_TRUE(has_track(absent, 1)) << "a sheet that could not be opened was not held";
+}
+
+// Text larger than any sheet is not read at all: no tracks, remembered, and no expansion.
+TEST_F(sheet_reading, a_sheet_file_larger_than_a_sheet_can_be_has_no_tracks) {
+    audio("a.wav", 60000);
+    const std::string text = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    const auto sized = [&](const std::string& name, std::size_t size) {
+        const std::string path = sheet(name, text);
+        // The rest is a hole of zeros on the file system below.
+        const HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(size);
+        EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+        EXPECT_TRUE(SetEndOfFile(file));
+        CloseHandle(file);
+        return path;
+    };
+    const std::string largest = sized("largest.cue", cue::max_sheet_bytes);
+    EXPECT_EQ(cue::length_ms(track(largest, 1)), 60000);
+    EXPECT_EQ(cue::list_sheet_tracks(largest), std::vector<int>{1});
+
+    const std::string over = sized("over.cue", cue::max_sheet_bytes + 1);
+    EXPECT_FALSE(has_track(over, 1));
+    EXPECT_FALSE(cue::sheet_tracks(over));
+    EXPECT_TRUE(cue::list_sheet_tracks(over).empty());
+    sheet("over.cue", text);
+    EXPECT_FALSE(has_track(over, 1)) << "the answer is held like any other";
 }
 
 TEST_F(sheet_reading, threads_may_look_tracks_up_at_the_same_time) {
