@@ -23,17 +23,19 @@ struct selection {
     std::vector<std::string> names;
 };
 
+// The directory is all that stands before the first name's separator. A NUL within it is
+// no selection a dialog writes: rewritten, its names would no longer start at first_name.
 std::optional<selection> read_selection(const char* buffer, std::size_t size,
                                         std::size_t first_name) {
+    if (std::memchr(buffer, '\0', first_name - 1)) return std::nullopt;
     selection chosen;
+    chosen.directory.assign(buffer, first_name - 1);
     if (buffer[first_name - 1] != '\0') {
-        chosen.directory.assign(buffer, first_name - 1);
         auto name = text_at(buffer, size, first_name);
         if (!name) return std::nullopt;
         chosen.names.push_back(*name);
         return chosen;
     }
-    chosen.directory = *text_at(buffer, size, 0);
     for (std::size_t at = first_name;;) {
         auto name = at < size ? text_at(buffer, size, at) : std::nullopt;
         if (!name) return std::nullopt;

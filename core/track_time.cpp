@@ -14,7 +14,10 @@ int position_ms(track_time position) {
 }
 
 int length_ms(track_time start, const std::optional<track_time>& end) {
-    return end ? position_ms(*end) - position_ms(start) : -1;
+    if (!end) return -1;
+    const int from = position_ms(start);
+    const int to = position_ms(*end);
+    return to >= from ? to - from : -1;
 }
 
 }  // namespace cue

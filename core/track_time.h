@@ -19,7 +19,8 @@ struct track_time {
 // floor(count * 1000 / rate), saturated to the largest 32-bit value; 0 without a rate.
 int position_ms(track_time position);
 
-// ms(end) - ms(start), so that adjacent tracks tile exactly; -1 when no end is known.
+// ms(end) - ms(start), so that adjacent tracks tile exactly; -1 when no end is known or
+// the end lies before the start (a sheet whose next INDEX goes back).
 int length_ms(track_time start, const std::optional<track_time>& end);
 
 }  // namespace cue

@@ -301,7 +301,8 @@ int audio_length(const std::string& path) {
     if (!delegate) return -1;
     int length = delegate->file_length(path);
     if (length < 0) extended_length(*delegate, path, length);
-    return length;
+    // Plug-ins tell an unknown length in more ways than -1 (-1000 is common).
+    return length < 0 ? -1 : length;
 }
 
 }  // namespace cue

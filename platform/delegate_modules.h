@@ -67,7 +67,7 @@ private:
 };
 
 // Length in milliseconds of an audio file, asked of the module in use for its extension;
-// negative when no module can tell.
+// -1 when no module can tell.
 int audio_length(const std::string& path);
 
 }  // namespace cue

@@ -316,7 +316,8 @@ int WA_CDECL get_output_time() {
     if (!seen.acting) return seen.start;
     wire_delegate(seen.delegate);
     const int position = seen.delegate->GetOutputTime() - seen.start;
-    if (position >= seen.length && seen.end_pending) {
+    // A track of unknown length lasts to the delegate's own end of file.
+    if (seen.length >= 0 && position >= seen.length && seen.end_pending) {
         {
             playback_guard hold;
             playback().end_pending = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,53 @@ TEST_P(playback, the_last_track_of_a_file_ends_once_and_the_next_file_plays) {
     EXPECT_EQ(plays_of(host::player_event::end_of_file), 1);
     EXPECT_EQ(decoder->plays, 2);
     EXPECT_NE(std::string(decoder->last_play).find("five.wav"), std::string::npos);
+}
+
+// No length to end at: the track plays to the delegate's own end of file, whose message
+// reaches the player once.
+TEST_P(playback, a_track_of_unknown_length_plays_to_the_end_of_its_file) {
+    folder.write_file("music\\untold.wav", fixture::audio_file_of_unknown_length(3000));
+    folder.write_file("music\\back.wav", fixture::audio_file_of_ms(3000));
+    const struct {
+        const char* name;
+        const char* sheet_file;
+        const char* sheet;
+        int number;
+        std::uint32_t first_frame;
+    } cases[] = {
+        {"the last track of a file that does not tell its length", "music\\untold.cue",
+         "FILE \"untold.wav\" WAVE\r\n"
+         "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+         "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n",
+         2, 1000},
+        {"a track whose next INDEX lies earlier", "music\\back.cue",
+         "FILE \"back.wav\" WAVE\r\n"
+         "  TRACK 01 AUDIO\r\n    INDEX 01 00:02:00\r\n"
+         "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n",
+         1, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->clear_events();
+        const std::string entry =
+            folder.write_file(c.sheet_file, c.sheet) + "," + std::to_string(c.number);
+        int length = 0;
+        player->quorvel().GetFileInfo(entry.c_str(), nullptr, &length);
+        EXPECT_EQ(length, -1);
+        player->playlist() = {entry};
+        ASSERT_EQ(player->play(0), 0);
+        EXPECT_EQ(player->quorvel().GetLength(), -1);
+        player->quorvel().GetFileInfo(nullptr, nullptr, &length);
+        EXPECT_EQ(length, -1);
+        ASSERT_TRUE(player->run_until([&] { return !player->playing(); }));
+        const std::vector<std::uint32_t> frames = heard();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.front(), c.first_frame);
+        EXPECT_EQ(frames.back(), 2999u) << "the file's last frame";
+        EXPECT_EQ(frames.size(), 3000 - c.first_frame) << "every frame once";
+        player->run_until([] { return false; }, 100);
+        EXPECT_EQ(plays_of(host::player_event::end_of_file), 1);
+    }
 }
 
 TEST_P(playback, a_sheet_path_in_other_letter_case_still_chains) {

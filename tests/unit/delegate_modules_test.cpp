@@ -190,6 +190,8 @@ TEST(delegate_registry, audio_length_asks_the_module_in_use_and_its_extended_inf
     format.frames = 2000000;
     const std::string audio = fixture::audio_file(format);
     const int length = format.length_ms();
+    format.length_unknown = true;
+    const std::string untold = fixture::audio_file(format);
     const struct {
         const char* file;
         std::string bytes;
@@ -200,6 +202,8 @@ TEST(delegate_registry, audio_length_asks_the_module_in_use_and_its_extended_inf
         {"Album.exw", audio, length},    // only winampGetExtendedFileInfoW answers
         {"Album.exa", audio, length},    // only winampGetExtendedFileInfo answers
         {"Notes.exw", "not audio", -1},  // nothing answers
+        {"Untold.mp3", untold, -1},      // the module answers -1000
+        {"Untold.exw", untold, -1},      // so does its extended information
         {"Album.flac", audio, -1},       // no module for the extension
         {"Album", audio, -1},            // no extension at all
         {"Dir.mp3\\Album", audio, -1},   // the dot belongs to a folder

@@ -82,6 +82,10 @@ const selection_case selection_cases[] = {
      "C:\\m\0a.cue\0b.mp3"s, rest::kept},
     {"name without its end", "C:\\m\\a.cue"s, 5, 10, selection_rewrite::unchanged,
      "C:\\m\\a.cue"s, rest::kept},
+    {"a NUL within the full path's directory", "C:\0m\\a.cue\0"s, 5, 64,
+     selection_rewrite::unchanged, "C:\0m\\a.cue\0"s, rest::kept},
+    {"a list whose directory ends before the first name", "C:\0\0a.cue\0\0"s, 4, 64,
+     selection_rewrite::unchanged, "C:\0\0a.cue\0\0"s, rest::kept},
 };
 
 void PrintTo(const selection_case& c, std::ostream* out) { *out << c.what; }

@@ -50,7 +50,9 @@ TEST(track_time, lengths_are_differences_of_rounded_positions) {
         {{2, 75}, cue::track_time{3, 75}, 14},  // 40 - 26: adjacent tracks tile exactly
         {{1, 44100}, cue::track_time{44101, 44100}, 1000},
         {{75, 75}, cue::track_time{1500, 1000}, 500},  // the end in another unit
-        {{150, 75}, cue::track_time{75, 75}, -1000},    // an end before the start
+        {{150, 75}, cue::track_time{75, 75}, -1},       // an end before the start: unknown
+        {{76, 75}, cue::track_time{1000, 1000}, -1},    // 1013 ms to 1000 ms
+        {{75, 75}, cue::track_time{1000, 1000}, 0},
         {{0, 75}, std::nullopt, -1},
         {{0, 1000}, cue::track_time{UINT64_MAX, 1000}, INT_MAX},
     };
