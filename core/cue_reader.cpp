@@ -1,9 +1,9 @@
 #include "core/cue_reader.h"
 
+#include <utility>
+
 #include "core/cue_scanner.h"
 #include "core/text_encoding.h"
-
-#include <utility>
 
 namespace cue {
 
