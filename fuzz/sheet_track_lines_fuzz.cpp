@@ -40,10 +40,12 @@ std::string without(std::string text, std::optional<cue::sheet_span> a,
 void check(const std::string& sheet, unsigned choice, const std::string& value) {
     const cue::parsed_sheet before = cue::parse_sheet(sheet, std::string());
     if (before.tracks.empty()) return;
-    const cue::parsed_track& target = before.tracks[(choice >> 2) % before.tracks.size()];
+    const cue::parsed_track& chosen = before.tracks[(choice >> 2) % before.tracks.size()];
     cue::track_value_edit edit;
-    edit.sheet_offset = target.record.sheet_offset;
-    edit.number = target.record.number;
+    edit.sheet_offset = chosen.record.sheet_offset;
+    edit.number = chosen.record.number;
+    // A TRACK statement may give two tracks; the first is the one edited.
+    const cue::parsed_track& target = *find(before, edit.sheet_offset, edit.number);
     if (choice & 1 || !(choice & 2)) edit.title = value;
     if (choice & 2) edit.performer = value + "p";
     const cue::edited_sheet edited = cue::sheet_with_track_values(sheet, edit);
