@@ -107,13 +107,11 @@ bool names_a_single_audio_file(const char* begin, const char* end) {
 
 void sheet_reader::read(const char* origin, const char* begin, const char* end) {
     cue_scanner scanner(begin, end);
+    const auto offset = [&] { return static_cast<std::size_t>(scanner.position() - origin); };
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
-        const std::size_t statement = static_cast<std::size_t>(scanner.position() - origin);
-        const auto statement_end = [&] {
-            return static_cast<std::size_t>(scanner.position() - origin);
-        };
+        const std::size_t statement = offset();
         const std::string keyword = upper_ascii(scanner.read_word());
         if (keyword == "FILE") {
             on_file(scanner.read_quoted_value());
@@ -121,17 +119,17 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
             on_track(scanner.read_track_number());
             scanner.discard_line();
             current_.record.sheet_offset = statement;
-            current_.track_statement_end = statement_end();
+            current_.track_statement_end = offset();
             continue;
         } else if (keyword == "PERFORMER") {
             const bool to_track = on_performer(scanner.read_quoted_value());
             scanner.discard_line();
-            if (to_track) current_.performer_statement = sheet_span{statement, statement_end()};
+            if (to_track) current_.performer_statement = sheet_span{statement, offset()};
             continue;
         } else if (keyword == "TITLE") {
             const bool to_track = on_title(scanner.read_quoted_value());
             scanner.discard_line();
-            if (to_track) current_.title_statement = sheet_span{statement, statement_end()};
+            if (to_track) current_.title_statement = sheet_span{statement, offset()};
             continue;
         } else if (keyword == "INDEX") {
             if (!on_index(scanner)) break;

@@ -95,9 +95,13 @@ bool reads_back(const parsed_sheet& before, std::string_view edited_bytes,
                 const track_value_edit& edit) {
     const parsed_sheet after = parse_sheet(edited_bytes, std::string());
     if (after.tracks.size() != before.tracks.size()) return false;
+    // The new line itself must give the value: one the reader swallowed with the line
+    // before it could leave an equal value by chance.
     const parsed_track* edited = find_edited(after, edit);
-    if (!edited || (edit.title && edited->record.title != *edit.title) ||
-        (edit.performer && edited->record.performer != *edit.performer)) {
+    if (!edited ||
+        (edit.title && (!edited->title_statement || edited->record.title != *edit.title)) ||
+        (edit.performer &&
+         (!edited->performer_statement || edited->record.performer != *edit.performer))) {
         return false;
     }
     for (std::size_t i = 0; i < before.tracks.size(); ++i) {

@@ -137,6 +137,9 @@ TEST(sheet_writer, refuses_what_it_cannot_write_as_asked) {
         // The number is looked for past the line end, where the new line would go.
         {"a TRACK without a number at the end", "FILE \"a.wav\" WAVE\nTRACK", 18, 0, "t",
          outcome::not_readable_back},
+        // There the swallowed line would leave the track the empty title it asks for.
+        {"an empty value after that TRACK", "FILE \"a.wav\" WAVE\nTRACK", 18, 0, "",
+         outcome::not_readable_back},
     };
     for (const auto& c : cases) {
         cue::track_value_edit edit;
