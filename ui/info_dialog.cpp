@@ -69,8 +69,8 @@ std::optional<exact_texts> read_exact_texts(const std::string& sheet_path, const
     for (const parsed_track& parsed : sheet.tracks) {
         const track& t = parsed.record;
         if (t.sheet_offset != shown.sheet_offset || t.number != shown.number) continue;
-        return exact_texts{wide(t.title), wide(t.performer.empty() ? t.album_performer : t.performer),
-                           wide(t.album)};
+        const std::string& performer = t.performer.empty() ? t.album_performer : t.performer;
+        return exact_texts{wide(t.title), wide(performer), wide(t.album)};
     }
     return std::nullopt;
 }

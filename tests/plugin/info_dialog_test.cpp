@@ -305,7 +305,8 @@ TEST_F(info_dialog, save_writes_only_the_edited_field_of_the_track_shown) {
          "FILE \"b.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"B1\"\nINDEX 01 00:00:00\n"},
     };
     for (const auto& c : cases) {
-        const std::string path = folder.write_file(std::string("music\\") + c.name + ".cue", c.sheet);
+        const std::string path =
+            folder.write_file(std::string("music\\") + c.name + ".cue", c.sheet);
         const std::string entry = path + ",1";
         open_info(entry, [&c](HWND dialog) {
             EXPECT_EQ(text_of(dialog, title_edit), c.title) << c.name;
