@@ -30,10 +30,13 @@ std::string root_of(const std::string& sheet_directory) {
     return sheet_directory.substr(0, 2);
 }
 
-// A track being read, with the FILE value its audio came from.
+// A track being read, with the FILE value its audio came from and where its statements lie.
 struct reading {
     track record;
     std::string file_value;
+    std::size_t track_statement_end = 0;
+    std::optional<sheet_span> title_statement;
+    std::optional<sheet_span> performer_statement;
 };
 
 class sheet_reader {
@@ -41,13 +44,15 @@ public:
     sheet_reader(const std::string& sheet_path, parsed_sheet& out)
         : sheet_path_(sheet_path), out_(out) {}
 
-    void read(const char* begin, const char* end);
+    // Offsets are counted from origin.
+    void read(const char* origin, const char* begin, const char* end);
 
 private:
     void on_file(const std::string& value);
     void on_track(int number);
-    void on_performer(const std::string& value);
-    void on_title(const std::string& value);
+    // True when the value went to the current track.
+    bool on_performer(const std::string& value);
+    bool on_title(const std::string& value);
     void on_remark(const std::string& key, const std::string& value);
     // False when the index number cannot be read: the input ends there.
     bool on_index(cue_scanner& scanner);
@@ -58,7 +63,9 @@ private:
     // given at its first attempt, and the resolver drops it when its audio is missing.
     // A stored track is not read again: it is moved out.
     void store(reading& t, bool to_audio_end) {
-        out_.tracks.push_back({std::move(t.record), std::move(t.file_value), to_audio_end});
+        out_.tracks.push_back({std::move(t.record), std::move(t.file_value), to_audio_end,
+                               t.track_statement_end, t.title_statement,
+                               t.performer_statement});
     }
     void make_pending() {
         pending_ = current_;
@@ -100,20 +107,32 @@ bool names_a_single_audio_file(const char* begin, const char* end) {
     return seen;
 }
 
-void sheet_reader::read(const char* begin, const char* end) {
+void sheet_reader::read(const char* origin, const char* begin, const char* end) {
     cue_scanner scanner(begin, end);
+    const auto offset = [&] { return static_cast<std::size_t>(scanner.position() - origin); };
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
+        const std::size_t statement = offset();
         const std::string keyword = upper_ascii(scanner.read_word());
         if (keyword == "FILE") {
             on_file(scanner.read_quoted_value());
         } else if (keyword == "TRACK") {
             on_track(scanner.read_track_number());
+            scanner.discard_line();
+            current_.record.sheet_offset = statement;
+            current_.track_statement_end = offset();
+            continue;
         } else if (keyword == "PERFORMER") {
-            on_performer(scanner.read_quoted_value());
+            const bool to_track = on_performer(scanner.read_quoted_value());
+            scanner.discard_line();
+            if (to_track) current_.performer_statement = sheet_span{statement, offset()};
+            continue;
         } else if (keyword == "TITLE") {
-            on_title(scanner.read_quoted_value());
+            const bool to_track = on_title(scanner.read_quoted_value());
+            scanner.discard_line();
+            if (to_track) current_.title_statement = sheet_span{statement, offset()};
+            continue;
         } else if (keyword == "INDEX") {
             if (!on_index(scanner)) break;
         } else if (keyword == "REM") {
@@ -172,20 +191,24 @@ void sheet_reader::on_track(int number) {
     current_.record.number = number;
 }
 
-void sheet_reader::on_performer(const std::string& value) {
+bool sheet_reader::on_performer(const std::string& value) {
     if (in_header_) {
         sheet_defaults_.record.album_performer = value;
     } else if (has_current_) {
         current_.record.performer = value;
+        return true;
     }
+    return false;
 }
 
-void sheet_reader::on_title(const std::string& value) {
+bool sheet_reader::on_title(const std::string& value) {
     if (in_header_) {
         sheet_defaults_.record.album = value;
     } else if (has_current_) {
         current_.record.title = value;
+        return true;
     }
+    return false;
 }
 
 void sheet_reader::on_remark(const std::string& key, const std::string& value) {
@@ -252,7 +275,7 @@ parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) 
     parsed_sheet sheet;
     sheet.utf8 = encoding.utf8;
     sheet_reader reader(sheet_path, sheet);
-    reader.read(begin, end);
+    reader.read(bytes.data(), begin, end);
     return sheet;
 }
 

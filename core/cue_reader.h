@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +26,26 @@ struct audio_location {
     std::string file_name;
 };
 
+// A statement of the sheet: from its keyword to past the line end it stops at, in bytes
+// of the input parsed.
+struct sheet_span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 struct parsed_track {
-    // Without the album performer filled in; start and end in CD frames.
+    // Without the album performer filled in; start and end in CD frames. record.sheet_offset
+    // is the beginning of its TRACK statement.
     track record;
     // The FILE value its audio location came from, as the sheet writes it.
     std::string file_value;
     // The track lasts to the end of its audio file; otherwise record.end is its end.
     bool to_audio_end = false;
+    // Where its TRACK statement ends, and the TITLE and PERFORMER statements that gave it
+    // its title and performer, if any: what the sheet writer edits.
+    std::size_t track_statement_end = 0;
+    std::optional<sheet_span> title_statement;
+    std::optional<sheet_span> performer_statement;
 };
 
 struct parsed_sheet {

@@ -14,6 +14,7 @@ public:
     cue_scanner(const char* begin, const char* end) : p_(begin), end_(end) {}
 
     bool at_end() const { return p_ == end_; }
+    const char* position() const { return p_; }
 
     // White space, line ends included.
     void skip_space();

@@ -1,76 +1,160 @@
 #include "core/sheet_track_lines.h"
 
-#include "core/cue_scanner.h"
+#include <algorithm>
+#include <vector>
+
+#include "core/cue_reader.h"
 
 namespace cue {
 
 namespace {
 
-std::string upper_ascii(std::string word) {
-    for (char& c : word) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+constexpr std::size_t none = std::string_view::npos;
+
+const parsed_track* find_edited(const parsed_sheet& sheet, const track_value_edit& edit) {
+    for (const parsed_track& t : sheet.tracks) {
+        if (t.record.sheet_offset == edit.sheet_offset && t.record.number == edit.number) {
+            return &t;
+        }
     }
-    return word;
+    return nullptr;
 }
 
-// A last line without a line end counts as a line; the end of a last line ending in LF
-// starts none.
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        std::size_t stop = end;
-        if (stop > begin && text[stop - 1] == '\r') --stop;
-        lines.push_back(text.substr(begin, stop - begin));
-        begin = end + 1;
-    }
-    return lines;
+std::size_t line_begin(std::string_view sheet, std::size_t at) {
+    const std::size_t lf = at == 0 ? none : sheet.rfind('\n', at - 1);
+    return lf == none ? 0 : lf + 1;
+}
+
+// The line end a statement stops at; empty when it stops at the end of the sheet.
+std::string_view line_end_of(std::string_view sheet, std::size_t statement_end) {
+    if (statement_end == 0 || sheet[statement_end - 1] != '\n') return {};
+    const bool cr = statement_end >= 2 && sheet[statement_end - 2] == '\r';
+    return sheet.substr(statement_end - (cr ? 2 : 1), cr ? 2 : 1);
+}
+
+std::string_view first_line_end(std::string_view sheet) {
+    const std::size_t lf = sheet.find('\n');
+    if (lf == none || (lf > 0 && sheet[lf - 1] == '\r')) return "\r\n";
+    return "\n";
 }
 
 std::string value_line(const char* keyword, const std::string& value) {
     return std::string("    ") + keyword + " \"" + value + "\"";
 }
 
-}  // namespace
+// Bytes [begin, end) of the sheet give way to text; begin == end inserts it.
+struct change {
+    std::size_t begin;
+    std::size_t end;
+    std::string text;
+};
 
-std::optional<std::vector<std::string>> lines_with_track_values(const std::string& sheet_text,
-                                                                const std::string& title,
-                                                                const std::string& performer,
-                                                                int n) {
-    const std::string title_line = value_line("TITLE", title);
-    const std::string performer_line = value_line("PERFORMER", performer);
-    std::vector<std::string> out;
-    bool in_target = false;
-    bool found = false;
-    bool title_written = false;
-    bool performer_written = false;
-    const auto close_target = [&] {
-        if (in_target && !title_written) out.push_back(title_line);
-        if (in_target && !performer_written) out.push_back(performer_line);
+// The statement's own line is rewritten; its line end stays.
+change replacement(std::string_view sheet, sheet_span statement, const std::string& line) {
+    const std::size_t end = statement.end - line_end_of(sheet, statement.end).size();
+    return {line_begin(sheet, statement.begin), end, line};
+}
+
+// A new line right after the statement that ends at `after`, ended as that one is; after a
+// last line without a line end, the sheet's own line end comes first.
+change insertion(std::string_view sheet, std::size_t after, const std::string& line) {
+    const std::string_view end = line_end_of(sheet, after);
+    if (end.empty()) return {after, after, std::string(first_line_end(sheet)) + line};
+    return {after, after, line + std::string(end)};
+}
+
+std::string applied(std::string_view sheet, std::vector<change> changes) {
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const change& a, const change& b) { return a.begin < b.begin; });
+    std::string out;
+    std::size_t at = 0;
+    for (const change& c : changes) {
+        out.append(sheet.substr(at, c.begin - at));
+        out += c.text;
+        at = c.end;
+    }
+    out.append(sheet.substr(at));
+    return out;
+}
+
+bool same_place(const parsed_track& a, const parsed_track& b) {
+    const auto same_time = [](const std::optional<track_time>& x,
+                              const std::optional<track_time>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (x->count == y->count && x->rate == y->rate));
     };
-    for (const std::string& line : split_lines(sheet_text)) {
-        cue_scanner scanner(line.data(), line.data() + line.size());
-        scanner.skip_space();
-        const std::string keyword = upper_ascii(scanner.read_word());
-        if (keyword == "TRACK") {
-            close_target();
-            out.push_back(line);
-            in_target = scanner.read_track_number() == n;
-            if (in_target) found = true;
-        } else if (keyword == "PERFORMER" && in_target) {
-            out.push_back(performer_line);
-            performer_written = true;
-        } else if (keyword == "TITLE" && in_target) {
-            out.push_back(title_line);
-            title_written = true;
-        } else {
-            out.push_back(line);
+    return a.record.number == b.record.number && a.file_value == b.file_value &&
+           a.to_audio_end == b.to_audio_end && a.record.start.count == b.record.start.count &&
+           same_time(a.record.end, b.record.end) && a.record.album == b.record.album &&
+           a.record.album_performer == b.record.album_performer;
+}
+
+// The edited track reads its new values, and every track reads as before, apart from the
+// values of those that the edited TRACK statement began.
+bool reads_back(const parsed_sheet& before, std::string_view edited_bytes,
+                const track_value_edit& edit) {
+    const parsed_sheet after = parse_sheet(edited_bytes, std::string());
+    if (after.tracks.size() != before.tracks.size()) return false;
+    // The new line itself must give the value: one the reader swallowed with the line
+    // before it could leave an equal value by chance.
+    const parsed_track* edited = find_edited(after, edit);
+    if (!edited ||
+        (edit.title && (!edited->title_statement || edited->record.title != *edit.title)) ||
+        (edit.performer &&
+         (!edited->performer_statement || edited->record.performer != *edit.performer))) {
+        return false;
+    }
+    for (std::size_t i = 0; i < before.tracks.size(); ++i) {
+        const parsed_track& a = before.tracks[i];
+        const parsed_track& b = after.tracks[i];
+        if (!same_place(a, b)) return false;
+        if (a.record.sheet_offset != edit.sheet_offset &&
+            (a.record.title != b.record.title || a.record.performer != b.record.performer)) {
+            return false;
         }
     }
-    if (!found) return std::nullopt;
-    close_target();
+    return true;
+}
+
+}  // namespace
+
+bool is_writable_value(std::string_view value) {
+    return value.find_first_of(std::string_view("\"\r\n\0", 4)) == none;
+}
+
+edited_sheet sheet_with_track_values(std::string_view sheet, const track_value_edit& edit) {
+    edited_sheet out;
+    const parsed_sheet before = parse_sheet(sheet, std::string());
+    const parsed_track* track = find_edited(before, edit);
+    if (!track) return out;
+    out.result = edited_sheet::outcome::not_readable_back;
+    if ((edit.title && !is_writable_value(*edit.title)) ||
+        (edit.performer && !is_writable_value(*edit.performer))) {
+        return out;
+    }
+    std::vector<change> changes;
+    if (edit.title) {
+        const std::string line = value_line("TITLE", *edit.title);
+        changes.push_back(track->title_statement
+                              ? replacement(sheet, *track->title_statement, line)
+                              : insertion(sheet, track->track_statement_end, line));
+    }
+    if (edit.performer) {
+        const std::string line = value_line("PERFORMER", *edit.performer);
+        // A new performer follows the title when that line has a line end to follow.
+        const std::size_t after =
+            track->title_statement &&
+                    !line_end_of(sheet, track->title_statement->end).empty()
+                ? track->title_statement->end
+                : track->track_statement_end;
+        changes.push_back(track->performer_statement
+                              ? replacement(sheet, *track->performer_statement, line)
+                              : insertion(sheet, after, line));
+    }
+    std::string bytes = applied(sheet, std::move(changes));
+    if (!reads_back(before, bytes, edit)) return out;
+    out.result = edited_sheet::outcome::edited;
+    out.bytes = std::move(bytes);
     return out;
 }
 

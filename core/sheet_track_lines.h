@@ -1,20 +1,42 @@
-// The lines of a CUE sheet with one track's TITLE and PERFORMER set to new values: every
-// other line stays as it was, the track's own TITLE and PERFORMER lines are replaced, and
-// missing ones are added at the end of the track. Lines are read as the sheet reader reads
-// them (first word in any case); texts are bytes in the ANSI code page.
+// A CUE sheet with one track's TITLE or PERFORMER set to a new value, every other byte as
+// it was. The track is the one the reader gives for a TRACK statement; the statement that
+// gave it the value is replaced by a line of the writer's own, or, when it had none, a new
+// line follows its TRACK line (or its TITLE line, for a performer), ended as the lines
+// around it are. The result is read back before it is given: what the reader would not
+// read as written is never offered.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace cue {
 
-// The sheet's lines without their line ends (LF, or CR LF) and with the new values of
-// track n; none when the sheet has no TRACK line numbered n.
-std::optional<std::vector<std::string>> lines_with_track_values(const std::string& sheet_text,
-                                                                const std::string& title,
-                                                                const std::string& performer,
-                                                                int n);
+struct track_value_edit {
+    std::size_t sheet_offset = 0;  // of the track's TRACK statement, as the reader gives it
+    int number = 0;
+    // Bytes in the sheet's encoding; none: the value stays as the sheet has it.
+    std::optional<std::string> title;
+    std::optional<std::string> performer;
+};
+
+// A value the sheet can hold: the format has no escape, so no double quote, and no line
+// end.
+bool is_writable_value(std::string_view value);
+
+struct edited_sheet {
+    enum class outcome {
+        edited,
+        no_such_track,
+        // A value cannot be written, or the sheet is so malformed around the track that the
+        // reader would not read the edit back as written (or would read another track anew).
+        not_readable_back,
+    };
+    outcome result = outcome::no_such_track;
+    std::string bytes;  // when edited
+};
+
+edited_sheet sheet_with_track_values(std::string_view sheet, const track_value_edit& edit);
 
 }  // namespace cue

@@ -3,6 +3,7 @@
 // the track's audio file in the unit its source gives.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ struct track {
     std::string genre;
     std::string date;
     std::string comment;
+    // Of a CUE sheet's track: where the keyword of its TRACK line lies in the sheet's bytes,
+    // which tells apart two tracks of one number when the sheet is edited.
+    std::size_t sheet_offset = 0;
 };
 
 inline int start_ms(const track& t) { return position_ms(t.start); }

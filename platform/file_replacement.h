@@ -1,6 +1,6 @@
 // Replacing a file's contents so that a failure never leaves it half written: the new
 // bytes go to a temporary file in the same folder, which then takes the file's place in
-// one step.
+// one step, with the file's attributes (hidden, system...).
 #pragma once
 
 #include <string>

@@ -47,8 +47,11 @@ std::wstring wide_of(const std::string& text, UINT code_page) {
 
 std::string utf8_to_ansi(const std::string& text) { return to_narrow(wide_of(text, CP_UTF8)); }
 
-std::string ansi_to_utf8(const std::string& text) {
-    const std::wstring wide = wide_of(text, CP_ACP);
+std::string ansi_to_utf8(const std::string& text) { return wide_to_utf8(wide_of(text, CP_ACP)); }
+
+std::wstring utf8_to_wide(const std::string& text) { return wide_of(text, CP_UTF8); }
+
+std::string wide_to_utf8(const std::wstring& wide) {
     if (wide.empty()) return {};
     const int size = static_cast<int>(wide.size());
     const int length =
@@ -56,6 +59,13 @@ std::string ansi_to_utf8(const std::string& text) {
     std::string utf8(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;
+}
+
+std::optional<std::string> to_narrow_exactly(const std::wstring& text) {
+    std::string narrow = to_narrow(text);
+    // Converting back catches what a default or best-fit character stood in for.
+    if (to_wide(narrow) != text) return std::nullopt;
+    return narrow;
 }
 
 }  // namespace cue

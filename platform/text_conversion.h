@@ -2,6 +2,7 @@
 // uses, and UTF-16.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace cue {
@@ -13,5 +14,10 @@ std::string upper_case(std::string text);
 // A character the code page cannot hold becomes its default character.
 std::string utf8_to_ansi(const std::string& text);
 std::string ansi_to_utf8(const std::string& text);
+std::wstring utf8_to_wide(const std::string& text);
+std::string wide_to_utf8(const std::wstring& text);
+// None when the code page cannot hold every character as it is (no default character,
+// no nearest look-alike).
+std::optional<std::string> to_narrow_exactly(const std::wstring& text);
 
 }  // namespace cue

@@ -18,6 +18,10 @@
 #define IDS_OPEN_FAILED 1201
 #define IDS_TRACK_NOT_FOUND 1202
 #define IDS_WRITE_FAILED 1203
+// Its refusals of an edit, nothing written: no fields; no fields; %1 the sheet path.
+#define IDS_QUOTE_IN_TEXT 1204
+#define IDS_NOT_IN_CODE_PAGE 1205
+#define IDS_NOT_READ_BACK 1206
 
 // A hook that could not be installed: %1 the function's name.
 #define IDS_HOOK_FAILED 1301

@@ -275,4 +275,67 @@ TEST_F(info_dialog, a_failed_save_keeps_the_dialog_open) {
     EXPECT_EQ(bytes_of(sheet), one_file_sheet);
 }
 
+// UTF-8 sheets, shown and saved as they are whatever the code page lacks, and a sheet
+// whose second file starts again at TRACK 01: only the field typed into, of the track the
+// dialog shows, changes in the file, and the dialog shows it as typed next time.
+TEST_F(info_dialog, save_writes_only_the_edited_field_of_the_track_shown) {
+    folder.write_file("music\\a.wav", fixture::audio_file_of_ms(120000));
+    folder.write_file("music\\b.wav", fixture::audio_file_of_ms(90000));
+    const std::string head = "FILE \"x.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n";
+    const std::string index = "    INDEX 01 00:00:00\r\n";
+    const std::string two_files =
+        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"A1\"\nINDEX 01 00:00:00\n"
+        "FILE \"b.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"B1\"\nINDEX 01 00:00:00\n";
+    const struct {
+        const char* name;
+        std::string sheet;
+        std::string title, performer;  // shown
+        int edit;                      // the edit typed into
+        std::string typed;
+        std::string expected;
+    } cases[] = {
+        {"utf8_title", head + "    TITLE \"Первая\"\r\n    PERFORMER \"初音ミク\"\r\n" + index,
+         "Первая", "初音ミク", title_edit, "Новая ☆",
+         head + "    TITLE \"Новая ☆\"\r\n    PERFORMER \"初音ミク\"\r\n" + index},
+        {"utf8_performer", head + "    TITLE \"初音\"\r\n    PERFORMER \"Вторая — café\"\r\n" + index,
+         "初音", "Вторая — café", performer_edit, "Вторая — café (live)",
+         head + "    TITLE \"初音\"\r\n    PERFORMER \"Вторая — café (live)\"\r\n" + index},
+        {"one_number_twice", two_files, "A1", "", title_edit, "New",
+         "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n    TITLE \"New\"\nINDEX 01 00:00:00\n"
+         "FILE \"b.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"B1\"\nINDEX 01 00:00:00\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path =
+            folder.write_file(std::string("music\\") + c.name + ".cue", c.sheet);
+        const std::string entry = path + ",1";
+        open_info(entry, [&c](HWND dialog) {
+            EXPECT_EQ(text_of(dialog, title_edit), c.title) << c.name;
+            EXPECT_EQ(text_of(dialog, performer_edit), c.performer) << c.name;
+            host::type_text(dialog, c.edit, c.typed);
+            host::click(dialog, save_button);
+            EXPECT_TRUE(host::wait_until_closed(dialog)) << c.name;
+        });
+        EXPECT_EQ(bytes_of(path), c.expected) << c.name;
+        open_info(entry, [&c](HWND dialog) {
+            EXPECT_EQ(text_of(dialog, c.edit), c.typed) << c.name;
+        });
+    }
+}
+
+TEST_F(info_dialog, a_double_quote_is_refused_and_nothing_is_written) {
+    host::message_box_answerer answerer;
+    open_info(sheet + ",2", [](HWND dialog) {
+        host::type_text(dialog, title_edit, "The \"Best\" of it");
+        host::click(dialog, save_button);
+        EXPECT_TRUE(IsWindow(dialog)) << "the user may change the title or close";
+        EXPECT_EQ(text_of(dialog, title_edit), "The \"Best\" of it");
+    });
+    const auto boxes = answerer.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "A title or performer cannot contain a double quote (\") or a line break: a CUE "
+              "sheet has no way to write one. Nothing was saved.");
+    EXPECT_EQ(bytes_of(sheet), one_file_sheet);
+}
+
 }  // namespace

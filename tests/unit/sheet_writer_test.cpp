@@ -33,6 +33,18 @@ std::set<std::string> files_in(const std::string& folder) {
     return names;
 }
 
+// The edit the information dialog makes of track n, as the sheet cache gives the track.
+cue::track_edit edit_of(const std::string& sheet, int n, const wchar_t* title,
+                        const wchar_t* performer) {
+    cue::track_edit edit;
+    edit.number = n;
+    const auto tracks = cue::sheet_tracks(sheet);
+    if (tracks && tracks->count(n)) edit.sheet_offset = tracks->at(n).sheet_offset;
+    if (title) edit.title = title;
+    if (performer) edit.performer = performer;
+    return edit;
+}
+
 const char lf_sheet[] =
     "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n"
     "  track 01 audio\n    title \"One\"\n    INDEX 01 00:00:00\n"
@@ -51,13 +63,13 @@ protected:
     std::string sheet;
 };
 
-TEST_F(sheet_writer, rewrites_the_track_with_cr_lf_and_leaves_no_other_file) {
+TEST_F(sheet_writer, rewrites_the_track_in_the_sheets_line_ends_and_leaves_no_other_file) {
     host::message_box_answerer answerer;
-    EXPECT_TRUE(cue::update_sheet_track(sheet, "Uno", "Solo", 1));
+    EXPECT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", L"Solo")));
     EXPECT_EQ(bytes_of(sheet),
-              "PERFORMER \"Band\"\r\nFILE \"a.wav\" WAVE\r\n"
-              "  track 01 audio\r\n    TITLE \"Uno\"\r\n    INDEX 01 00:00:00\r\n"
-              "    PERFORMER \"Solo\"\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:10:00\r\n");
+              "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n"
+              "  track 01 audio\n    TITLE \"Uno\"\n    PERFORMER \"Solo\"\n"
+              "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
     EXPECT_EQ(files_in(music()), (std::set<std::string>{"a.wav", "album.cue"}));
     EXPECT_TRUE(answerer.boxes().empty());
 }
@@ -67,7 +79,7 @@ TEST_F(sheet_writer, a_saved_sheet_is_read_anew_by_the_next_look_up) {
     before.number = 1;
     ASSERT_TRUE(cue::find_track(sheet, before));
     ASSERT_EQ(before.title, "One");
-    ASSERT_TRUE(cue::update_sheet_track(sheet, "Uno", "Solo", 1));
+    ASSERT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", L"Solo")));
     cue::track after;
     after.number = 1;
     ASSERT_TRUE(cue::find_track(sheet, after));
@@ -75,6 +87,15 @@ TEST_F(sheet_writer, a_saved_sheet_is_read_anew_by_the_next_look_up) {
     EXPECT_EQ(after.performer, "Solo");
     ASSERT_TRUE(cue::sheet_tracks(sheet).has_value());
     EXPECT_EQ(cue::sheet_tracks(sheet)->size(), 2u);
+}
+
+TEST_F(sheet_writer, the_sheet_keeps_its_attributes) {
+    const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesA(sheet.c_str(), marks));
+    ASSERT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", nullptr)));
+    EXPECT_EQ(GetFileAttributesA(sheet.c_str()), marks);
+    SetFileAttributesA(sheet.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(bytes_of(sheet).find("    TITLE \"Uno\"\n"), std::string::npos);
 }
 
 struct refusal_case {
@@ -94,7 +115,7 @@ TEST_P(sheet_writer_refusals, say_why_and_touch_nothing) {
     if (!c.sheet_present) DeleteFileA(sheet.c_str());
     const std::set<std::string> files = files_in(music());
     host::message_box_answerer answerer;
-    EXPECT_FALSE(cue::update_sheet_track(sheet, "Uno", "Solo", c.track));
+    EXPECT_FALSE(cue::update_sheet_track(sheet, edit_of(sheet, c.track, L"Uno", L"Solo")));
     const auto boxes = answerer.wait_for(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Quorvel");
@@ -162,7 +183,7 @@ TEST_F(sheet_writer, a_read_only_sheet_is_retried_then_cancelled_and_stays_as_it
     const std::set<std::string> files = files_in(music());
     read_only_sheet obstacle(sheet);
     host::message_box_answerer answerer({IDRETRY, IDCANCEL});
-    EXPECT_FALSE(cue::update_sheet_track(sheet, "Uno", "Solo", 1));
+    EXPECT_FALSE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", L"Solo")));
     const auto boxes = answerer.wait_for(2);
     ASSERT_EQ(boxes.size(), 2u) << "Retry tries the whole write again";
     for (const auto& box : boxes) {
@@ -180,7 +201,7 @@ TEST_F(sheet_writer, a_sheet_held_open_is_retried_then_cancelled_and_stays_as_it
     sheet_held_open obstacle(sheet);
     ASSERT_TRUE(obstacle.held());
     host::message_box_answerer answerer({IDRETRY, IDCANCEL});
-    EXPECT_FALSE(cue::update_sheet_track(sheet, "Uno", "Solo", 1));
+    EXPECT_FALSE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", L"Solo")));
     EXPECT_EQ(answerer.wait_for(2).size(), 2u);
     obstacle.remove();
     EXPECT_EQ(bytes_of(sheet), lf_sheet);
@@ -205,12 +226,12 @@ TEST_F(sheet_writer, retry_succeeds_once_the_sheet_is_free) {
     // The other program lets go while the first message is shown.
     removal job{&obstacle, &answerer};
     HANDLE helper = CreateThread(nullptr, 0, remove_at_first_box, &job, 0, nullptr);
-    EXPECT_TRUE(cue::update_sheet_track(sheet, "Uno", "Solo", 2));
+    EXPECT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 2, L"Uno", L"Solo")));
     WaitForSingleObject(helper, INFINITE);
     CloseHandle(helper);
     EXPECT_GE(answerer.boxes().size(), 1u);
-    EXPECT_NE(bytes_of(sheet).find("  TRACK 02 AUDIO\r\n    INDEX 01 00:10:00\r\n    TITLE \"Uno\"\r\n"
-                                   "    PERFORMER \"Solo\"\r\n"),
+    EXPECT_NE(bytes_of(sheet).find("  TRACK 02 AUDIO\n    TITLE \"Uno\"\n    PERFORMER \"Solo\"\n"
+                                   "    INDEX 01 00:10:00\n"),
               std::string::npos);
     EXPECT_EQ(files_in(music()), (std::set<std::string>{"a.wav", "album.cue"}));
 }
