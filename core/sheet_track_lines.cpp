@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/cue_reader.h"
+#include "core/cue_scanner.h"
 
 namespace cue {
 
@@ -48,6 +49,18 @@ struct change {
     std::size_t end;
     std::string text;
 };
+
+// A TITLE or PERFORMER without a quoted value on its own line that the reader took the next
+// line in for (TITLE, then PERFORMER "Bob" read as no value): rewriting the statement would
+// remove a line the user wrote. A value quoted on a later line is the statement's own.
+bool swallows_a_line(std::string_view sheet, sheet_span statement) {
+    std::size_t at = statement.begin;
+    while (at < statement.end && is_cue_space(sheet[at])) ++at;
+    while (at < statement.end && !is_cue_space(sheet[at])) ++at;  // the keyword
+    bool crossed = false;
+    while (at < statement.end && is_cue_space(sheet[at])) crossed |= sheet[at++] == '\n';
+    return crossed && (at >= statement.end || sheet[at] != '"');
+}
 
 // The statement's own line is rewritten; its line end stays.
 change replacement(std::string_view sheet, sheet_span statement, const std::string& line) {
@@ -130,6 +143,12 @@ edited_sheet sheet_with_track_values(std::string_view sheet, const track_value_e
     out.result = edited_sheet::outcome::not_readable_back;
     if ((edit.title && !is_writable_value(*edit.title)) ||
         (edit.performer && !is_writable_value(*edit.performer))) {
+        return out;
+    }
+    if ((edit.title && track->title_statement &&
+         swallows_a_line(sheet, *track->title_statement)) ||
+        (edit.performer && track->performer_statement &&
+         swallows_a_line(sheet, *track->performer_statement))) {
         return out;
     }
     std::vector<change> changes;

@@ -12,8 +12,7 @@ file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std:
     if (static_cast<std::uint64_t>(size) > max_bytes) return file_read::too_large;
     std::string read(static_cast<std::size_t>(size), '\0');
     in.read(read.data(), static_cast<std::streamsize>(read.size()));
-    // A file that shrank meanwhile gives what it still had.
-    read.resize(static_cast<std::size_t>(in.gcount()));
+    if (static_cast<std::uint64_t>(in.gcount()) != read.size()) return file_read::short_read;
     bytes = std::move(read);
     return file_read::read;
 }

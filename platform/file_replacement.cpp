@@ -35,15 +35,19 @@ bool is_writable(const std::string& path) {
     return true;
 }
 
-// What the user or the system marked on the file, which the replacement keeps.
-constexpr DWORD kept_attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// What the user or the system marked on the file, which the replacement keeps. The
+// archive mark is set afresh, as on any file written: the contents changed since the
+// last backup.
+constexpr DWORD kept_attributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
 
 bool replace_file_contents(const std::string& path, const std::string& bytes) {
     if (!is_writable(path)) return false;
-    const DWORD attributes = GetFileAttributesA(path.c_str()) & kept_attributes;
+    const DWORD found = GetFileAttributesA(path.c_str());
+    if (found == INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD attributes = (found & kept_attributes) | FILE_ATTRIBUTE_ARCHIVE;
     const std::size_t slash = path.rfind('\\');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     char temporary[MAX_PATH] = {};
@@ -55,7 +59,7 @@ bool replace_file_contents(const std::string& path, const std::string& bytes) {
         done = write_all(file, bytes);
         CloseHandle(file);
     }
-    done = done && SetFileAttributesA(temporary, attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+    done = done && SetFileAttributesA(temporary, attributes);
     done = done && MoveFileExA(temporary, path.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!done) DeleteFileA(temporary);

@@ -47,8 +47,6 @@ std::wstring wide_of(const std::string& text, UINT code_page) {
 
 std::string utf8_to_ansi(const std::string& text) { return to_narrow(wide_of(text, CP_UTF8)); }
 
-std::string ansi_to_utf8(const std::string& text) { return wide_to_utf8(wide_of(text, CP_ACP)); }
-
 std::wstring utf8_to_wide(const std::string& text) { return wide_of(text, CP_UTF8); }
 
 std::string wide_to_utf8(const std::wstring& wide) {

@@ -67,14 +67,15 @@ struct drop_release {
 };
 
 // All names of one drop share the position, so they arrive in the order of the drop. Once
-// the first name is added the drop is ours: a name that fails is traced and left out, so
-// that the player is not handed the drop again to add what was added already.
+// the buffer for the names is had, the drop is ours (a failure before that leaves it to
+// the player whole): a name that fails is traced and left out, so that the player is not
+// handed the drop again to add what was added already.
 void add_dropped_files(HWND playlist, HDROP drop, POINT point) {
+    std::vector<char> buffer(dropped_name_size);
     const drop_release release{drop};
     int position = static_cast<int>(SendMessageA(playlist, WM_WA_IPC, IPC_PE_GETIDXFROMPOINT,
                                                  reinterpret_cast<LPARAM>(&point)));
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    std::vector<char> buffer(dropped_name_size);
     for (UINT i = 0; i < count; ++i) {
         guarded_call("a dropped name", [&] {
             UINT length = DragQueryFileA(drop, i, buffer.data(), dropped_name_size);

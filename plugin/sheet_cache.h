@@ -1,9 +1,9 @@
 // The tracks of recently read sheets, CUE sheets and FLAC files alike, keyed by the sheet
 // path exactly as given and by track number. A sheet is resolved only when it is not
 // held, with no lock held; at most 20 are held, the one entered first leaving first. A
-// sheet that was read and has no track is held too (a file that cannot be opened is
-// not). Safe
-// to call from several threads at once, and from inside a resolution on the same thread.
+// sheet that was read and has no track is held too (a file that cannot be opened, or whose
+// read came short, is not). Safe to call from several threads at once, and from inside a
+// resolution on the same thread.
 #pragma once
 
 #include <map>

@@ -80,6 +80,7 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     std::string bytes;
     switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes)) {
     case file_read::cannot_open:
+    case file_read::short_read:  // read again next time, whole
         return std::nullopt;
     case file_read::too_large:
         return std::map<int, track>{};

@@ -34,16 +34,19 @@ std::optional<track_value_edit> encoded(const track_edit& edit, bool utf8) {
     return out;
 }
 
-// Every byte but the edited values is ASCII, so the sheet reads alike as UTF-8.
-bool ascii_apart_from_values(const std::string& bytes, const track_edit& edit) {
+// The sheet with the edited values left empty: whether every other byte is ASCII, so that
+// the sheet reads alike as UTF-8.
+edited_sheet without_values(const std::string& bytes, const track_edit& edit) {
     track_value_edit blank;
     blank.sheet_offset = edit.sheet_offset;
     blank.number = edit.number;
     if (edit.title) blank.title.emplace();
     if (edit.performer) blank.performer.emplace();
-    const edited_sheet skeleton = sheet_with_track_values(bytes, blank);
-    if (skeleton.result != edited_sheet::outcome::edited) return false;
-    for (const char c : skeleton.bytes) {
+    return sheet_with_track_values(bytes, blank);
+}
+
+bool is_ascii(const std::string& bytes) {
+    for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
@@ -64,7 +67,10 @@ std::optional<edited_sheet> edit_in_encoding(const std::string& bytes, const tra
             return edited;
         }
     }
-    if (!ascii_apart_from_values(bytes, edit)) return std::nullopt;
+    // A refusal of the edit itself is told as such, not as a matter of the code page.
+    const edited_sheet skeleton = without_values(bytes, edit);
+    if (skeleton.result != edited_sheet::outcome::edited) return skeleton;
+    if (!is_ascii(skeleton.bytes)) return std::nullopt;
     return sheet_with_track_values(bytes, *encoded(edit, true));
 }
 

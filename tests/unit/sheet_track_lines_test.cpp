@@ -139,6 +139,11 @@ TEST(sheet_writer, refuses_what_it_cannot_write_as_asked) {
         {"an empty sheet", "", 0, 1, "t", outcome::no_such_track},
         {"a double quote", sheet, track_01, 1, "The \"Best\" of it", outcome::not_readable_back},
         {"a line end", sheet, track_01, 1, "one\ntwo", outcome::not_readable_back},
+        // The reader took the next line in for the TITLE's value: rewriting the TITLE would
+        // remove that line.
+        {"a title that swallowed the next line",
+         "TRACK 01 AUDIO\nTITLE\nPERFORMER \"Bob\"\nINDEX 01 00:00:00\n", 0, 1, "t",
+         outcome::not_readable_back},
         // A TRACK without a number and an INDEX at the end is no track the reader keeps:
         // the number would be looked for past the line end, where the new line would go,
         // swallowing it, and an empty value there would read back as asked.

@@ -89,11 +89,13 @@ TEST_F(sheet_writer, a_saved_sheet_is_read_anew_by_the_next_look_up) {
     EXPECT_EQ(cue::sheet_tracks(sheet)->size(), 2u);
 }
 
+// Hidden and system stay; the archive mark is set, as on any file that changed since a
+// backup cleared it.
 TEST_F(sheet_writer, the_sheet_keeps_its_attributes) {
-    const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     ASSERT_TRUE(SetFileAttributesA(sheet.c_str(), marks));
     ASSERT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", nullptr)));
-    EXPECT_EQ(GetFileAttributesA(sheet.c_str()), marks);
+    EXPECT_EQ(GetFileAttributesA(sheet.c_str()), marks | FILE_ATTRIBUTE_ARCHIVE);
     SetFileAttributesA(sheet.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_NE(bytes_of(sheet).find("    TITLE \"Uno\"\n"), std::string::npos);
 }
