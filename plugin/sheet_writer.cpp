@@ -74,13 +74,10 @@ std::optional<edited_sheet> edit_in_encoding(const std::string& bytes, const tra
     return sheet_with_track_values(bytes, *encoded(edit, true));
 }
 
-}  // namespace
-
-bool update_sheet_track(const std::string& sheet_path, const track_edit& edit) {
-    if (!is_writable(edit.title) || !is_writable(edit.performer)) {
-        show_message(nullptr, IDS_QUOTE_IN_TEXT, MB_OK);
-        return false;
-    }
+// The sheet's bytes as they are now, with the edit; false, the user told why, when the
+// sheet cannot be read or edited.
+bool edited_sheet_bytes(const std::string& sheet_path, const track_edit& edit,
+                        std::string& out) {
     std::string bytes;
     if (read_file_bytes(sheet_path, max_sheet_bytes, bytes) != file_read::read) {
         show_message(nullptr, IDS_OPEN_FAILED, MB_OK, {sheet_path});
@@ -101,8 +98,24 @@ bool update_sheet_track(const std::string& sheet_path, const track_edit& edit) {
         case edited_sheet::outcome::edited:
             break;
     }
-    while (!replace_file_contents(sheet_path, edited->bytes)) {
+    out = edited->bytes;
+    return true;
+}
+
+}  // namespace
+
+bool update_sheet_track(const std::string& sheet_path, const track_edit& edit) {
+    if (!is_writable(edit.title) || !is_writable(edit.performer)) {
+        show_message(nullptr, IDS_QUOTE_IN_TEXT, MB_OK);
+        return false;
+    }
+    std::string bytes;
+    if (!edited_sheet_bytes(sheet_path, edit, bytes)) return false;
+    while (!replace_file_contents(sheet_path, bytes)) {
         if (show_message(nullptr, IDS_WRITE_FAILED, MB_RETRYCANCEL) != IDRETRY) return false;
+        // Whoever held the sheet may have written it meanwhile: the edit goes into the
+        // sheet as it is now, not over it.
+        if (!edited_sheet_bytes(sheet_path, edit, bytes)) return false;
     }
     forget_sheet(sheet_path);
     return true;

@@ -238,4 +238,35 @@ TEST_F(sheet_writer, retry_succeeds_once_the_sheet_is_free) {
     EXPECT_EQ(files_in(music()), (std::set<std::string>{"a.wav", "album.cue"}));
 }
 
+// The other program wrote the sheet while it held it: Retry puts the edit into the sheet
+// as it is then, instead of writing the bytes made before over that program's change.
+class sheet_written_while_held : public obstacle {
+public:
+    explicit sheet_written_while_held(const std::string& path) : held_(path), path_(path) {}
+    void remove() override {
+        held_.remove();
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        out << "REM COMMENT \"written meanwhile\"\n";
+    }
+
+private:
+    sheet_held_open held_;
+    std::string path_;
+};
+
+TEST_F(sheet_writer, retry_edits_the_sheet_as_it_is_then) {
+    sheet_written_while_held obstacle(sheet);
+    host::message_box_answerer answerer({IDRETRY});
+    removal job{&obstacle, &answerer};
+    HANDLE helper = CreateThread(nullptr, 0, remove_at_first_box, &job, 0, nullptr);
+    EXPECT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 2, L"Uno", nullptr)));
+    WaitForSingleObject(helper, INFINITE);
+    CloseHandle(helper);
+    EXPECT_EQ(bytes_of(sheet),
+              "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n"
+              "  track 01 audio\n    title \"One\"\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    TITLE \"Uno\"\n    INDEX 01 00:10:00\n"
+              "REM COMMENT \"written meanwhile\"\n");
+}
+
 }  // namespace
