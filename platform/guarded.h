@@ -76,17 +76,23 @@ struct answer<Result, failure> {
 template <class Pointer>
 struct entry_point;
 
+// The guarded call itself; `signature` is the wrapper's, which names the function.
+template <class Result, auto function, auto... failure, class... Arguments>
+Result run(const char* signature, Arguments... arguments) noexcept {
+    try {
+        return function(arguments...);
+    } catch (...) {
+        char name[128];
+        trace_failure(function_name(signature, name));
+        return answer<Result, failure...>::of(arguments...);
+    }
+}
+
 template <class Result, class... Arguments>
 struct entry_point<Result(__cdecl*)(Arguments...)> {
     template <auto function, auto... failure>
     static Result __cdecl call(Arguments... arguments) noexcept {
-        try {
-            return function(arguments...);
-        } catch (...) {
-            char name[128];
-            trace_failure(function_name(__PRETTY_FUNCTION__, name));
-            return answer<Result, failure...>::of(arguments...);
-        }
+        return run<Result, function, failure...>(__PRETTY_FUNCTION__, arguments...);
     }
 };
 
@@ -94,13 +100,7 @@ template <class Result, class... Arguments>
 struct entry_point<Result(__stdcall*)(Arguments...)> {
     template <auto function, auto... failure>
     static Result __stdcall call(Arguments... arguments) noexcept {
-        try {
-            return function(arguments...);
-        } catch (...) {
-            char name[128];
-            trace_failure(function_name(__PRETTY_FUNCTION__, name));
-            return answer<Result, failure...>::of(arguments...);
-        }
+        return run<Result, function, failure...>(__PRETTY_FUNCTION__, arguments...);
     }
 };
 
