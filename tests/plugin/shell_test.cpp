@@ -20,12 +20,16 @@ std::string extension_list(const char* list) {
     return bytes + '\0';
 }
 
+winampGetInModule2_fn module_record_export(HMODULE library) {
+    return reinterpret_cast<winampGetInModule2_fn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "winampGetInModule2")));
+}
+
 TEST(shell_record, fixed_fields_as_the_player_reads_them) {
     host::player_folder folder;
     HMODULE library = LoadLibraryA(folder.plugin_path().c_str());
     ASSERT_NE(library, nullptr);
-    auto get = reinterpret_cast<winampGetInModule2_fn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "winampGetInModule2")));
+    const auto get = module_record_export(library);
     ASSERT_NE(get, nullptr);
     In_Module* record = get();
     ASSERT_NE(record, nullptr);
@@ -74,8 +78,7 @@ TEST(shell_record, playback_entries_answer_before_init_and_after_quit) {
     host::player_folder folder;
     HMODULE library = LoadLibraryA(folder.plugin_path().c_str());
     ASSERT_NE(library, nullptr);
-    auto get = reinterpret_cast<winampGetInModule2_fn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "winampGetInModule2")));
+    const auto get = module_record_export(library);
     ASSERT_NE(get, nullptr);
     In_Module* record = get();
     record->hDllInstance = library;
