@@ -33,10 +33,11 @@ char* video_type[] = {type_key, video_value, nullptr};
 // A FLAC file is a sheet only if it carries one, which is known once it is read: until
 // then it is an audio file too. The options are those the caller read once for the name.
 template <class Char>
-void note(const std::string& name, std::basic_string_view<Char> seen, const options& in_force) {
-    const bool sheet = ends_in_cue(seen);
-    const bool flac = in_force.unpack_flac_files && ends_in_flac(seen);
-    const bool track = is_track_address(seen.data(), in_force.unpack_flac_files);
+void note(const std::string& name, const Char* seen, const options& in_force) {
+    const std::basic_string_view<Char> text(seen);
+    const bool sheet = ends_in_cue(text);
+    const bool flac = in_force.unpack_flac_files && ends_in_flac(text);
+    const bool track = is_track_address(seen, in_force.unpack_flac_files);
     if (sheet || flac) seen_sheets.insert(name);
     if (!sheet && in_force.remove_audio_from_media_library) {
         (track ? seen_tracks : seen_files).insert(name);
@@ -126,12 +127,12 @@ char* text_or_null(std::string& text) { return text.empty() ? nullptr : text.dat
 
 void note_library_file(const char* name) {
     if (!name) return;
-    note(name, std::string_view(name), current_options());
+    note(name, name, current_options());
 }
 
 void note_library_file_wide(const wchar_t* name) {
     if (!name) return;
-    note(to_narrow(std::wstring(name)), std::wstring_view(name), current_options());
+    note(to_narrow(std::wstring(name)), name, current_options());
 }
 
 void library_refresh(WPARAM count) {
