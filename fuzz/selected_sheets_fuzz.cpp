@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "core/selected_sheets.h"
-#include "core/sheet_names.h"
-#include "core/track_address.h"
 
 namespace {
 
@@ -74,19 +72,30 @@ struct sheet_tracks {
     }
 };
 
+// Told here by itself, not by the helpers the rewrite uses: a name ending in ".cue" in
+// any case is a sheet, and a track's name is the sheet's, a comma and the number.
+bool is_sheet_name(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ending == ".cue";
+}
+
 // The names the rewrite must produce for a selection; none when it holds no sheet.
 std::optional<std::vector<std::string>> expected_names(const selection& chosen,
                                                        const sheet_tracks& tracks) {
     bool sheet = false;
     std::vector<std::string> names;
     for (const std::string& name : chosen.names) {
-        if (!cue::ends_in_cue(name)) {
+        if (!is_sheet_name(name)) {
             names.push_back(name);
             continue;
         }
         sheet = true;
         for (int number : tracks(chosen.directory + "\\" + name)) {
-            names.push_back(cue::make_track_address(name, number));
+            names.push_back(name + "," + std::to_string(number));
         }
     }
     if (!sheet) return std::nullopt;
