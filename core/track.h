@@ -21,6 +21,9 @@ struct track {
     std::string file_name;  // without directory; for a FLAC sheet the FLAC file itself
     track_time start;
     std::optional<track_time> end;  // none: the length is undetermined
+    // It lasts to the end of its audio file, whose length (end) a delegate measured in
+    // whole ms: its true end is where the delegate's decoding ends.
+    bool ends_with_file = false;
     // False when the track ends at the pregap of a next track whose INDEX 01 lies in
     // another audio file: the running decoder must not simply continue into it.
     bool seamless_next = true;

@@ -17,6 +17,7 @@ std::vector<track> assemble_tracks(const std::vector<parsed_track>& parsed,
             const std::optional<track_time>& length = facts->second.length;
             const bool usable = length && position_ms(*length) >= start_ms(t);
             t.end = usable ? length : std::nullopt;
+            t.ends_with_file = true;
         }
         tracks.push_back(std::move(t));
     }

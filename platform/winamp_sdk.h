@@ -157,6 +157,8 @@ constexpr UINT WM_ML_IPC = WM_USER + 0x1000;
 constexpr LPARAM IPC_PLAYFILE = 100;
 constexpr LPARAM IPC_SETPLAYLISTPOS = 121;
 constexpr LPARAM IPC_GETPLAYLISTFILE = 211;
+// Non-zero while the player picks its next entry at random.
+constexpr LPARAM IPC_GET_SHUFFLE = 250;
 constexpr LPARAM IPC_GETWND = 260;
 constexpr WPARAM IPC_GETWND_PE = 1;
 constexpr LPARAM IPC_GET_EXTENDED_FILE_INFO = 290;

@@ -1,5 +1,6 @@
-// While the engine drives a delegate, it points the delegate's record at the output it
-// should write to and at visualisation functions that see times relative to the track.
+// While the engine drives a delegate, it points the delegate's record at the plug-in's
+// output module and at visualisation and DSP functions that see only the track's frames,
+// with times relative to the track.
 #pragma once
 
 #include "platform/winamp_sdk.h"

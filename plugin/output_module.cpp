@@ -1,16 +1,12 @@
 #include "plugin/output_module.h"
 
 #include "platform/guarded.h"
+#include "plugin/delegate_stream.h"
 #include "plugin/plugin_shell.h"
 
 namespace cue {
 
-std::atomic<bool> write_gate{true};
-
 namespace {
-
-// The first flush after Open, in ms; -1 while none came.
-std::atomic<int> time_offset{-1};
 
 Out_Module& host_output() { return *input_module().outMod; }
 
@@ -20,18 +16,40 @@ int WA_CDECL open(int sample_rate, int channels, int bits_per_sample, int buffer
                   int prebuffer_ms) {
     const int latency =
         host_output().Open(sample_rate, channels, bits_per_sample, buffer_len_ms, prebuffer_ms);
-    time_offset = -1;
+    if (latency >= 0) {
+        pcm_format format;
+        format.rate = sample_rate > 0 ? static_cast<std::uint32_t>(sample_rate) : 0;
+        format.channels = channels > 0 ? static_cast<std::uint32_t>(channels) : 0;
+        format.bits = bits_per_sample > 0 ? static_cast<std::uint32_t>(bits_per_sample) : 0;
+        stream_guard stream;
+        stream->open(format);
+    }
     return latency;
 }
 
 void WA_CDECL close() {
+    {
+        stream_guard stream;
+        stream->close();
+    }
     host_output().Close();
-    time_offset = -1;
 }
 
-int WA_CDECL write(char* buffer, int length) { return host_output().Write(buffer, length); }
+int WA_CDECL write(char* buffer, int length) {
+    kept_part part;
+    {
+        stream_guard stream;
+        part = stream->write(length);
+    }
+    if (part.keep <= 0) return 0;
+    return host_output().Write(buffer + part.skip, static_cast<int>(part.keep));
+}
 
-int WA_CDECL can_write() { return write_gate ? host_output().CanWrite() : 0; }
+int WA_CDECL can_write() {
+    const int room = host_output().CanWrite();
+    stream_guard stream;
+    return stream->can_write(room);
+}
 
 int WA_CDECL is_playing() { return host_output().IsPlaying(); }
 
@@ -42,18 +60,25 @@ void WA_CDECL set_volume(int volume) { host_output().SetVolume(volume); }
 void WA_CDECL set_pan(int pan) { host_output().SetPan(pan); }
 
 void WA_CDECL flush(int t) {
-    int unset = -1;
-    if (!time_offset.compare_exchange_strong(unset, t)) host_output().Flush(t - time_offset);
+    output_flush flushing;
+    {
+        stream_guard stream;
+        flushing = stream->flush(t);
+    }
+    if (flushing.needed) host_output().Flush(flushing.ms);
 }
 
-int with_offset(int host_time) {
-    const int offset = time_offset;
-    return offset == -1 ? host_time : host_time + offset;
+int WA_CDECL get_output_time() {
+    const int output_ms = host_output().GetOutputTime();
+    stream_guard stream;
+    return stream->delegate_output_ms(output_ms);
 }
 
-int WA_CDECL get_output_time() { return with_offset(host_output().GetOutputTime()); }
-
-int WA_CDECL get_written_time() { return with_offset(host_output().GetWrittenTime()); }
+int WA_CDECL get_written_time() {
+    const int written_ms = host_output().GetWrittenTime();
+    stream_guard stream;
+    return stream->following() ? stream->delegate_written_ms() : written_ms;
+}
 
 // Every entry runs guarded. The answers to a failure: Open fails (-1), Write wrote
 // nothing (1), nothing can be written, nothing plays, no pause was on, no time has passed.

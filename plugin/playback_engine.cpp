@@ -6,11 +6,12 @@
 #include "platform/delegate_modules.h"
 #include "platform/text_conversion.h"
 #include "platform/user_message.h"
+#include "platform/trace.h"
 #include "plugin/current_options.h"
+#include "plugin/delegate_stream.h"
 #include "plugin/delegate_wiring.h"
 #include "plugin/host_windows.h"
 #include "plugin/message_ids.h"
-#include "plugin/output_module.h"
 #include "plugin/playback_lock.h"
 #include "plugin/playback_state.h"
 #include "plugin/playlist_entries.h"
@@ -83,6 +84,7 @@ void mark_started(const std::string& name) {
     state.running = true;
     state.end_pending = true;
     state.current_address = name;
+    state.player_thread = GetCurrentThreadId();
 }
 
 void mark_stopped() {
@@ -120,28 +122,87 @@ void set_current_track(const track& t) {
     state.track_start = start_ms(t);
 }
 
+// Whether `next`, a playlist entry, is the track after `playing` (under `address`) in the
+// same audio file, so that the running delegate may simply go on into it.
+bool follows_on(const char* next, const track& playing, const std::string& address) {
+    if (!playing.seamless_next || !next) return false;
+    const std::string next_name = next;
+    const std::size_t comma = next_name.rfind(',');
+    if (comma == std::string::npos) return false;
+    const std::string prefix = next_name.substr(0, comma + 1);
+    if (upper_case(prefix) != upper_case(address.substr(0, prefix.size()))) return false;
+    const split_address split = split_track_address(next_name);
+    if (split.number != playing.number + 1) return false;
+    // A sheet with one audio file per track also numbers its tracks in a row, but its
+    // next track needs the delegate started on another file.
+    track following;
+    following.number = split.number;
+    return find_track(split.sheet_path, following) &&
+           upper_case(following.directory + following.file_name) ==
+               upper_case(playing.directory + playing.file_name);
+}
+
+// The stream runs on past the track's end only when the entry after the playing one is
+// the following track of the same file; otherwise the end is cut at its last sample.
+// Asked of the player's windows, so on the player's thread only. With shuffle on, the
+// player's next entry is not the one after this.
+void foresee_next_entry() {
+    track playing;
+    std::string address;
+    {
+        const playback_state& state = playback();
+        playback_guard hold;
+        if (!state.playing || state.player_thread != GetCurrentThreadId()) return;
+        playing = state.current_track;
+        address = state.current_address;
+    }
+    bool run_on = false;
+    const HWND playlist = playlist_window();
+    if (playlist && !SendMessageA(main_window(), WM_WA_IPC, 0, IPC_GET_SHUFFLE)) {
+        const LRESULT index = SendMessageA(playlist, WM_WA_IPC, IPC_PE_GETCURINDEX, 0);
+        const char* next = reinterpret_cast<const char*>(SendMessageA(
+            main_window(), WM_WA_IPC, static_cast<WPARAM>(index + 1), IPC_GETPLAYLISTFILE));
+        run_on = follows_on(next, playing, address);
+    }
+    stream_guard stream;
+    stream->set_run_on(run_on);
+}
+
 // The next track follows while the delegate is still decoding the previous one: only
 // the positions change.
-int chain(const std::string& name) {
+int chain(const std::string& name, const track& next) {
     int saved_index = 0;
     {
         playback_guard hold;
         saved_index = playback().saved_index;
     }
+    {
+        stream_guard stream;
+        stream->follow(span_of(next));
+    }
     PostMessageA(playlist_window(), WM_WA_IPC, IPC_PE_CHAINED_NEXT,
                  0x40000000 | (saved_index & 0xFFFF));
     mark_started(name);
+    foresee_next_entry();
     return 0;
 }
 
-// Starts the module on the audio file at the track's start. While the output gate is
-// closed, nothing the delegate decodes before its seek lands is written.
+// Starts the module on the audio file at the track's start. While the output's gate is
+// closed, the delegate waits: what it would decode before its seek lands is not asked for.
 int start_delegate(const cue::module& module, const std::string& audio_path,
-                   const std::string& name, int start) {
+                   const std::string& name, const track& found) {
     In_Module* delegate = module.record;
+    {
+        stream_guard stream;
+        stream->begin(span_of(found));
+        stream->set_gate(false);
+    }
+    {
+        playback_guard hold;
+        playback().fallback_traced = false;
+    }
     set_active_delegate(delegate);
     wire_delegate(delegate);
-    write_gate = false;
     const auto give_back = [delegate] {
         unwire_delegate(delegate);
         set_active_delegate(nullptr);
@@ -158,9 +219,18 @@ int start_delegate(const cue::module& module, const std::string& audio_path,
         give_back();
         return result;
     }
-    delegate->SetOutputTime(start);
-    write_gate = true;
+    int asked = 0;
+    {
+        stream_guard stream;
+        asked = stream->seek(0);
+    }
+    delegate->SetOutputTime(asked);
+    {
+        stream_guard stream;
+        stream->set_gate(true);
+    }
     mark_started(name);
+    foresee_next_entry();
     return 0;
 }
 
@@ -194,7 +264,7 @@ int play_cue_track(const std::string& name, const split_address& address, track 
         return -1;
     }
     set_current_track(found);
-    if (delegate_running()) return chain(name);
+    if (delegate_running()) return chain(name, found);
 
     const std::string audio_path = found.directory + found.file_name;
     const std::size_t dot = audio_path.rfind('.');
@@ -212,11 +282,24 @@ int play_cue_track(const std::string& name, const split_address& address, track 
         GetFileAttributesA(audio_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         report(IDS_AUDIO_MISSING, {audio_path});
     }
-    const int result = start_delegate(*module, audio_path, name, start_ms(found));
+    const int result = start_delegate(*module, audio_path, name, found);
     if (result != 0) {
         report(IDS_MODULE_ERROR, {std::to_string(result), audio_path});
     }
     return result;
+}
+
+// Said once a start: positions then come from the delegate's clock.
+void trace_bypass(const In_Module* delegate, int position) {
+    if (position <= 0) return;
+    {
+        playback_guard hold;
+        if (playback().fallback_traced) return;
+        playback().fallback_traced = true;
+    }
+    const std::string name = delegate->description ? delegate->description : "a delegate";
+    trace((name + " does not write through the output module it was given: positions and "
+                  "ends by its own clock").c_str());
 }
 
 // What Stop weighs, copied under the lock.
@@ -226,26 +309,6 @@ struct stopping {
     std::string address;
     bool end_pending = false;
 };
-
-// Whether the playlist's next entry is the next track of the same audio file, so that
-// the running delegate may simply go on into it.
-bool next_entry_follows_on(const char* next, const stopping& now) {
-    if (!now.playing.seamless_next || !next || now.end_pending) return false;
-    const std::string next_name = next;
-    const std::size_t comma = next_name.rfind(',');
-    if (comma == std::string::npos) return false;
-    const std::string prefix = next_name.substr(0, comma + 1);
-    if (upper_case(prefix) != upper_case(now.address.substr(0, prefix.size()))) return false;
-    const split_address address = split_track_address(next_name);
-    if (address.number != now.playing.number + 1) return false;
-    // A sheet with one audio file per track also numbers its tracks in a row, but its
-    // next track needs the delegate started on another file.
-    track following;
-    following.number = address.number;
-    return find_track(address.sheet_path, following) &&
-           upper_case(following.directory + following.file_name) ==
-               upper_case(now.playing.directory + now.playing.file_name);
-}
 
 }  // namespace
 
@@ -282,7 +345,13 @@ void WA_CDECL stop() {
     }
     const char* next = reinterpret_cast<const char*>(
         SendMessageA(main_window(), WM_WA_IPC, static_cast<WPARAM>(index), IPC_GETPLAYLISTFILE));
-    if (next_entry_follows_on(next, now)) {
+    bool cut = false;
+    {
+        stream_guard stream;
+        cut = stream->cut_past_end();
+    }
+    // The stream goes on into the next track only when no frame of it was dropped.
+    if (!now.end_pending && !cut && follows_on(next, now.playing, now.address)) {
         playback_guard hold;
         state.playing = false;
         return;
@@ -315,9 +384,19 @@ int WA_CDECL get_output_time() {
     const playback_view seen = view();
     if (!seen.acting) return seen.start;
     wire_delegate(seen.delegate);
-    const int position = seen.delegate->GetOutputTime() - seen.start;
-    // A track of unknown length lasts to the delegate's own end of file.
-    if (seen.length >= 0 && position >= seen.length && seen.end_pending) {
+    foresee_next_entry();
+    const stream_reading reading = read_stream();
+    int position = reading.position_ms;
+    bool ended = reading.ended;
+    if (!reading.following) {
+        // A delegate that does not write through the output module it was given: its own
+        // clock, and the end when that reaches the length.
+        position = seen.delegate->GetOutputTime() - seen.start;
+        ended = seen.length >= 0 && position >= seen.length;
+        trace_bypass(seen.delegate, position);
+    }
+    // A track without a cut end lasts to the delegate's own end of file.
+    if (ended && seen.end_pending) {
         {
             playback_guard hold;
             playback().end_pending = false;
@@ -330,9 +409,13 @@ int WA_CDECL get_output_time() {
 void WA_CDECL set_output_time(int ms) {
     const playback_view seen = view();
     if (!seen.acting) return;
-    // The seek goes to the player's output directly; the next wiring puts ours back.
-    seen.delegate->outMod = input_module().outMod;
-    seen.delegate->SetOutputTime(ms + seen.start);
+    wire_delegate(seen.delegate);
+    int asked = 0;
+    {
+        stream_guard stream;
+        asked = stream->seek(ms);
+    }
+    seen.delegate->SetOutputTime(asked);
 }
 
 void WA_CDECL set_volume(int volume) {

@@ -5,8 +5,9 @@
 //   GetOutputTime ...) and in Init and Quit, always with the lock held.
 // - Readers: the same entry points, and GetFileInfo of the playing entry on any thread
 //   (playing_track), also with the lock held: each copies what it needs and lets go.
-// - The decoding thread takes no lock: the visualisation wrappers read track_start and
-//   the output module its gate, both atomic.
+// - The decoding thread takes no lock of these: the visualisation wrappers read
+//   track_start, atomic; the output module and the wrappers keep to the delegate's stream
+//   (delegate_stream.h), which has a lock of its own.
 // - The lock is never held while the delegate, the player or the file system is called:
 //   copy what the call needs under the lock, release it, call, then store what came of
 //   the call under the lock again. Since only the main thread writes, nothing changes
@@ -27,6 +28,8 @@ struct playback_state {
     bool running = false;      // the delegate still decodes since the last started track
     bool end_pending = false;  // the current track's end has not been reported yet
     int saved_index = 0;       // the playlist index the last Stop read
+    unsigned long player_thread = 0;  // the thread the player calls Play on
+    bool fallback_traced = false;     // the delegate was said to bypass the output module
     std::string current_address;
     track current_track;
     // current_track's start in ms, for the visualisation wrappers on the decoding thread.

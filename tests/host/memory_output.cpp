@@ -11,14 +11,25 @@ namespace {
 output_state state;
 std::string description_text;
 
-long long bytes_per_ms() {
-    return static_cast<long long>(state.sample_rate) * state.channels *
-           (state.bits_per_sample / 8) / 1000;
+long long frame_bytes() {
+    return static_cast<long long>(state.channels) * (state.bits_per_sample / 8);
 }
 
 int to_ms(long long bytes) {
-    const long long rate = bytes_per_ms();
-    return rate > 0 ? static_cast<int>(bytes / rate) : 0;
+    const long long frame = frame_bytes();
+    if (frame <= 0 || state.sample_rate <= 0) return 0;
+    return static_cast<int>(bytes / frame * 1000 / state.sample_rate);
+}
+
+std::vector<std::uint32_t> decode(const std::vector<char>& bytes) {
+    fixture::audio_format format;
+    format.channels = static_cast<std::uint16_t>(state.channels);
+    std::vector<std::uint32_t> frames;
+    const std::size_t frame = format.frame_bytes();
+    for (std::size_t at = 0; at + frame <= bytes.size(); at += frame) {
+        frames.push_back(fixture::decode_frame(&bytes[at], format));
+    }
+    return frames;
 }
 
 void WA_CDECL nothing(HWND) {}
@@ -32,8 +43,12 @@ int WA_CDECL open(int sample_rate, int channels, int bits, int, int) {
     state.channels = channels;
     state.bits_per_sample = bits;
     state.waiting.clear();
+    if (state.opens > 1) state.earlier.push_back(std::move(state.played));
+    // The last few are what a test looks at.
+    if (state.earlier.size() > 8) state.earlier.erase(state.earlier.begin());
     state.played.clear();
     state.played_since_flush = 0;
+    state.carry = 0;
     state.flushed_at = 0;
     state.paused = false;
     return 0;
@@ -113,26 +128,28 @@ output_state& memory_output_state() { return state; }
 
 int advance_output(int ms) {
     std::lock_guard<std::mutex> hold(state.mutex);
-    if (!state.open || state.paused) return 0;
-    const long long rate = bytes_per_ms();
-    const std::size_t bytes =
-        std::min(state.waiting.size(), static_cast<std::size_t>(rate * ms));
+    if (!state.open || state.paused || frame_bytes() <= 0) return 0;
+    const long long owed = static_cast<long long>(ms) * state.sample_rate + state.carry;
+    state.carry = owed % 1000;
+    const std::size_t bytes = std::min(state.waiting.size(),
+                                       static_cast<std::size_t>(owed / 1000 * frame_bytes()));
     state.played.insert(state.played.end(), state.waiting.begin(), state.waiting.begin() + bytes);
     state.waiting.erase(state.waiting.begin(), state.waiting.begin() + bytes);
     state.played_since_flush += static_cast<long long>(bytes);
-    return rate > 0 ? static_cast<int>(bytes / rate) : 0;
+    return to_ms(static_cast<long long>(bytes));
 }
 
 std::vector<std::uint32_t> frames_heard() {
     std::lock_guard<std::mutex> hold(state.mutex);
-    fixture::audio_format format;
-    format.channels = static_cast<std::uint16_t>(state.channels);
-    std::vector<std::uint32_t> frames;
-    const std::size_t frame = format.frame_bytes();
-    for (std::size_t at = 0; at + frame <= state.played.size(); at += frame) {
-        frames.push_back(fixture::decode_frame(&state.played[at], format));
-    }
-    return frames;
+    return decode(state.played);
+}
+
+std::vector<std::vector<std::uint32_t>> frames_heard_by_opening() {
+    std::lock_guard<std::mutex> hold(state.mutex);
+    std::vector<std::vector<std::uint32_t>> openings;
+    for (const auto& bytes : state.earlier) openings.push_back(decode(bytes));
+    openings.push_back(decode(state.played));
+    return openings;
 }
 
 }  // namespace host

@@ -47,6 +47,8 @@ const char album_sheet[] =
 constexpr int album_ms = 30000;
 constexpr int five_ms = 4000;
 constexpr int start_ms[] = {0, 0, 7000, 15506, 21000, 0};  // by track number
+// At the fixture's 1000 Hz: the sample nearest each start (00:15:38 is 15506.67 ms).
+constexpr std::uint32_t first_frame[] = {0, 0, 7000, 15507, 21000, 0};
 
 class playback : public ::testing::TestWithParam<bool> {
 protected:
@@ -86,27 +88,33 @@ TEST_P(playback, the_first_frame_heard_is_the_tracks_first) {
     player->playlist() = {track(3)};
     ASSERT_EQ(player->play(0), 0);
     ASSERT_TRUE(player->run_until([&] { return has_played(100); }));
-    EXPECT_EQ(heard().front(), static_cast<std::uint32_t>(start_ms[3]));
+    EXPECT_EQ(heard().front(), first_frame[3]);
     EXPECT_EQ(player->quorvel().GetLength(), start_ms[4] - start_ms[3]);
     const std::vector<std::uint32_t> frames = heard();
     for (std::size_t i = 1; i < frames.size(); ++i) ASSERT_EQ(frames[i], frames[i - 1] + 1);
 }
 
-TEST_P(playback, the_end_is_posted_once_at_the_first_poll_that_reaches_the_length) {
+// The next entry is no track of this file: the track is heard to its last frame and no
+// further, and its end is posted by the poll of the tick that played that frame.
+TEST_P(playback, the_end_is_posted_once_in_the_tick_that_plays_the_last_frame) {
     player->playlist() = {track(3)};
     ASSERT_EQ(player->play(0), 0);
     ASSERT_TRUE(player->run_until([&] { return !player->playing(); }));
-    const int length = start_ms[4] - start_ms[3];
+    const std::vector<std::uint32_t> frames = heard();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), first_frame[4] - 1) << "no frame of track 4 is heard";
+    const long long length = first_frame[4] - first_frame[3];
     const auto& events = player->events();
     auto first_end = std::find_if(events.begin(), events.end(), [](const auto& e) {
         return e.kind == host::player_event::end_of_file;
     });
     ASSERT_NE(first_end, events.end());
-    auto reaching = std::find_if(events.begin(), events.end(), [&](const auto& e) {
-        return e.kind == host::player_event::poll && e.value >= length;
+    auto last_heard = std::find_if(events.begin(), events.end(), [&](const auto& e) {
+        return e.kind == host::player_event::poll && e.played_frames >= length;
     });
-    ASSERT_NE(reaching, events.end());
-    EXPECT_EQ(reaching + 1, first_end) << "posted by the first poll that reached the length";
+    ASSERT_NE(last_heard, events.end());
+    EXPECT_EQ(last_heard + 1, first_end) << "posted by the poll that heard the last frame";
+    EXPECT_EQ(last_heard->value, start_ms[4] - start_ms[3]) << "the whole length shown";
     EXPECT_EQ(plays_of(host::player_event::end_of_file), 1);
 }
 
@@ -120,7 +128,7 @@ TEST_P(playback, tracks_of_one_file_follow_without_a_restart_or_a_gap) {
     EXPECT_EQ(plays_of(host::player_event::chained), 1);
     const std::vector<std::uint32_t> frames = heard();
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.front(), static_cast<std::uint32_t>(start_ms[3]));
+    EXPECT_EQ(frames.front(), first_frame[3]);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         ASSERT_EQ(frames[i], frames[i - 1] + 1) << "contiguous across the boundary at " << i;
     }

@@ -2,6 +2,8 @@
 // everywhere, lengths as differences of rounded positions, saturation at 32 bits.
 #include "core/track_time.h"
 
+#include "core/sample_time.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -67,6 +69,47 @@ TEST(track_time, lengths_are_differences_of_rounded_positions) {
     int sum = 0;
     for (int i = 0; i < 3; ++i) sum += cue::length_ms(marks[i], marks[i + 1]);
     EXPECT_EQ(sum, cue::length_ms(marks[0], marks[3]));
+}
+
+// Samples at an output's rate: the nearest one to a sheet's position or a seek's time, and
+// ms that round down, so a position never runs ahead of what was heard.
+TEST(sample_time, positions_become_the_nearest_sample_and_samples_round_down_to_ms) {
+    const struct {
+        cue::track_time position;
+        std::uint32_t rate;
+        std::int64_t sample;
+    } at[] = {
+        {{76, 75}, 44100, 44688},            // CD frames are whole samples at 44.1 and 48 kHz
+        {{76, 75}, 48000, 48640},
+        {{1, 75}, 22050, 294},
+        {{1, 75}, 8000, 107},                // 106.67
+        {{1013, 1000}, 44100, 44673},        // 44673.3
+        {{1, 3}, 2, 1},                      // 0.67 rounds up
+        {{44100, 44100}, 48000, 48000},      // another rate
+        {{std::uint64_t{1} << 50, 75}, 44100, (std::int64_t{1} << 40) / 75 * 44100 +
+                                                  ((std::int64_t{1} << 40) % 75 * 44100 + 37) / 75},
+        {{5, 0}, 44100, 0},
+        {{5, 75}, 0, 0},
+    };
+    for (const auto& c : at) {
+        EXPECT_EQ(cue::samples_at(c.position, c.rate), c.sample)
+            << c.position.count << "/" << c.position.rate << " at " << c.rate;
+    }
+    const struct {
+        std::int64_t samples;
+        std::uint32_t rate;
+        int ms;
+    } ms[] = {
+        {44688, 44100, 1013}, {44, 44100, 0}, {45, 44100, 1}, {-1, 44100, -1},
+        {-44100, 44100, -1000}, {std::int64_t{1} << 50, 44100, INT_MAX}, {7, 0, 0},
+    };
+    for (const auto& c : ms) {
+        EXPECT_EQ(cue::ms_of_samples(c.samples, c.rate), c.ms) << c.samples << " at " << c.rate;
+    }
+    EXPECT_EQ(cue::samples_of_ms(500, 44100), 22050);
+    EXPECT_EQ(cue::samples_of_ms(1, 44100), 44);   // 44.1
+    EXPECT_EQ(cue::samples_of_ms(7, 44100), 309);  // 308.7
+    EXPECT_EQ(cue::samples_of_ms(-7, 44100), -309);
 }
 
 }  // namespace
