@@ -155,7 +155,7 @@ int track_stream::position_ms(int output_ms) const {
     const std::int64_t played = played_source(output_ms) / format_.frame_bytes();
     const int ms = ms_of_samples(std::max<std::int64_t>(played - first, 0), format_.rate);
     // Never past the length the player was told, and all of it once the last frame is heard.
-    const int length = cue::length_ms(track_.start, track_.end);
+    const int length = length_ms();
     if (length < 0 || !end_sample()) return ms;
     return played >= *end_sample() ? length : std::min(ms, length);
 }

@@ -95,6 +95,8 @@ public:
     const pcm_format& format() const { return format_; }
     // The track's frames played, in ms.
     int position_ms(int output_ms) const;
+    // The length the player is told: -1 when the track has no end.
+    int length_ms() const { return cue::length_ms(track_.start, track_.end); }
     // The track's last frame has been played.
     bool ended(int output_ms, bool output_playing) const;
     // Frames past the end were dropped: the next track cannot follow in this stream.

@@ -38,6 +38,8 @@ stream_reading read_stream() {
     reading.following = stream->following();
     reading.position_ms = stream->position_ms(output_ms);
     reading.ended = stream->ended(output_ms, playing);
+    // The output's clock, in whole ms, may lag the last frame it has played.
+    if (reading.ended && stream->length_ms() >= 0) reading.position_ms = stream->length_ms();
     return reading;
 }
 

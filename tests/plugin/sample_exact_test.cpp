@@ -1,0 +1,219 @@
+// Tracks at their exact samples with a decoder as imprecise as real ones: 576-frame
+// blocks, a clock 0.5% slow, seeks that land on a 10 ms grid below the time asked, its own
+// thread and its own end of file; sheets whose INDEX values are not on a whole
+// millisecond; at 44.1 and 48 kHz, through a plain output and an "N.O.P." one.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "decoder/decoder_counters.h"
+#include "fixture_audio.h"
+#include "memory_output.h"
+#include "player.h"
+#include "player_folder.h"
+#include "visualisation.h"
+
+namespace {
+
+// Four tracks in one 5-second file, then one of another file.
+const char sheet_text[] =
+    "FILE \"exact.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:01\r\n"
+    "  TRACK 03 AUDIO\r\n    INDEX 01 00:02:37\r\n"
+    "  TRACK 04 AUDIO\r\n    INDEX 01 00:03:74\r\n"
+    "FILE \"other.wav\" WAVE\r\n"
+    "  TRACK 05 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+
+// Each track's start in CD frames: whole samples at both rates.
+constexpr long long start_frames[] = {0, 0, 76, 187, 299};
+
+using setup = std::tuple<int, bool>;  // the rate, an "N.O.P." output
+
+class sample_exact : public ::testing::TestWithParam<setup> {
+protected:
+    void SetUp() override {
+        rate = std::get<0>(GetParam());
+        folder.add_plugin("fixture_imprecise_decoder.dll", "in_fixture.dll");
+        folder.set_setting("quorvel", "ignore_errors", "true");
+        sheet = folder.write_file("music\\exact.cue", sheet_text);
+        folder.write_file("music\\exact.wav", header(5 * rate));
+        folder.write_file("music\\other.wav", header(2 * rate));
+        host::player_options options;
+        options.nop_output = std::get<1>(GetParam());
+        player = std::make_unique<host::player>(folder, options);
+        decoder = fixture::counters_of(player->input("in_fixture.dll")->library);
+        host::visualisation().dsp_doubles = false;
+        host::reset_frames_shown();
+    }
+
+    void TearDown() override { host::visualisation().dsp_doubles = false; }
+
+    // The imprecise decoder makes its frames: its files need only a header.
+    std::string header(int frames) const {
+        fixture::audio_format format;
+        format.sample_rate = static_cast<std::uint32_t>(rate);
+        format.frames = static_cast<std::uint32_t>(frames);
+        return fixture::audio_header(format);
+    }
+
+    std::string track(int n) const { return sheet + "," + std::to_string(n); }
+    long long first(int n) const { return start_frames[n] * rate / 75; }
+    int ms(long long frames) const { return static_cast<int>(frames * 1000 / rate); }
+
+    // The frames heard since the player opened its output for the last time but `back`.
+    static std::vector<std::uint32_t> opening(std::size_t back) {
+        const auto openings = host::frames_heard_by_opening();
+        return back < openings.size() ? openings[openings.size() - 1 - back]
+                                      : std::vector<std::uint32_t>{};
+    }
+
+    int count(host::player_event::kind_type kind) const {
+        const auto& events = player->events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [&](const auto& e) { return e.kind == kind; }));
+    }
+
+    int rate = 44100;
+    host::player_folder folder;
+    std::string sheet;
+    std::unique_ptr<host::player> player;
+    const fixture::decoder_counters* decoder = nullptr;
+};
+
+::testing::AssertionResult contiguous(const std::vector<std::uint32_t>& frames) {
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i] != frames[i - 1] + 1) {
+            return ::testing::AssertionFailure()
+                   << "frame " << frames[i] << " follows " << frames[i - 1] << " at " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The next entry is elsewhere (here a file that cannot play): the track is heard from its
+// first sample to its last and no further, its end is posted in the tick that played that
+// frame, the shown position is the frames heard, and the visualisation saw only the
+// track's frames.
+TEST_P(sample_exact, a_track_played_from_a_stop_is_heard_from_its_first_sample_to_its_last) {
+    for (const int n : {2, 3}) {
+        SCOPED_TRACE("track " + std::to_string(n));
+        player->clear_events();
+        host::reset_frames_shown();
+        player->playlist() = {track(n), folder.plugins() + "missing.qfa"};
+        ASSERT_EQ(player->play(0), 0);
+        ASSERT_TRUE(player->run_until([&] { return !player->playing(); }));
+        const std::vector<std::uint32_t> heard = host::frames_heard();
+        const long long length = first(n + 1) - first(n);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), first(n));
+        EXPECT_EQ(heard.back(), first(n + 1) - 1) << "no frame of the next track";
+        EXPECT_EQ(static_cast<long long>(heard.size()), length);
+        EXPECT_TRUE(contiguous(heard));
+
+        const auto& events = player->events();
+        const auto last_frame = std::find_if(events.begin(), events.end(), [&](const auto& e) {
+            return e.kind == host::player_event::poll && e.played_frames >= length;
+        });
+        const auto end = std::find_if(events.begin(), events.end(), [](const auto& e) {
+            return e.kind == host::player_event::end_of_file;
+        });
+        ASSERT_NE(last_frame, events.end());
+        ASSERT_NE(end, events.end());
+        EXPECT_GT(end, last_frame) << "not before the last frame is heard";
+        EXPECT_LE(end, last_frame + 2) << "no later than the next tick";
+        EXPECT_EQ(count(host::player_event::end_of_file), 1);
+        for (auto e = events.begin(); e != last_frame; ++e) {
+            if (e->kind != host::player_event::poll) continue;
+            EXPECT_LE(std::abs(e->value - ms(e->played_frames)), 2)
+                << "at " << e->played_frames << " frames heard";
+        }
+        EXPECT_EQ(last_frame->value, ms(first(n + 1)) - ms(first(n))) << "the length at the end";
+
+        const host::visualisation_log& shown = host::visualisation();
+        EXPECT_GE(shown.lowest_frame_shown, first(n));
+        EXPECT_LT(shown.highest_frame_shown, first(n + 1));
+    }
+}
+
+TEST_P(sample_exact, tracks_of_one_file_follow_in_one_stream_with_no_frame_lost_or_repeated) {
+    player->playlist() = {track(1), track(2), track(3)};
+    ASSERT_EQ(player->play(0), 0);
+    ASSERT_TRUE(player->run_until([&] {
+        return player->current() == 2 && player->quorvel().GetOutputTime() > 300;
+    }));
+    EXPECT_EQ(decoder->plays, 1) << "the decoder ran on";
+    EXPECT_EQ(count(host::player_event::chained), 2);
+    const std::vector<std::uint32_t> heard = host::frames_heard();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), 0u);
+    EXPECT_TRUE(contiguous(heard));
+    const long long into_three = static_cast<long long>(heard.size()) - first(3);
+    EXPECT_LE(std::abs(player->quorvel().GetOutputTime() - ms(into_three)), 2)
+        << "positions count from track 3's first sample";
+}
+
+TEST_P(sample_exact, a_seek_lands_on_the_exact_frame) {
+    player->playlist() = {track(3), track(5)};
+    ASSERT_EQ(player->play(0), 0);
+    ASSERT_TRUE(player->run_until([&] { return host::frames_heard().size() > 2000; }));
+    for (const int to : {500, 777, 1}) {
+        SCOPED_TRACE("to " + std::to_string(to));
+        const std::size_t before = host::frames_heard().size();
+        player->quorvel().SetOutputTime(to);
+        const long long target = first(3) + (static_cast<long long>(to) * rate + 500) / 1000;
+        std::vector<std::uint32_t> heard;
+        ASSERT_TRUE(player->run_until([&] {
+            heard = host::frames_heard();
+            const auto found = std::find(heard.begin() + before, heard.end(), target);
+            return found != heard.end() && heard.back() > target + 1000;
+        }));
+        // What is heard after the seek starts at the exact frame and runs on from there.
+        const auto landed = std::find(heard.begin() + before, heard.end(), target);
+        EXPECT_NE(*(landed - 1), target - 1) << "the frame before it was not heard";
+        EXPECT_TRUE(contiguous({landed, heard.end()}));
+        const long long since = heard.end() - landed;
+        EXPECT_LE(std::abs(player->quorvel().GetOutputTime() - (to + ms(since))), 2);
+    }
+}
+
+// A DSP that plays every frame twice: it is given only the track's frames, and the
+// position and the end follow the track, not the doubled output.
+TEST_P(sample_exact, a_dsp_that_doubles_the_frames_gets_only_the_tracks_frames) {
+    host::visualisation().dsp_doubles = true;
+    player->playlist() = {track(2), track(5)};
+    ASSERT_EQ(player->play(0), 0);
+    ASSERT_TRUE(player->run_until([&] { return host::frames_heard().size() > 30000; }, 20000));
+    const int position = player->quorvel().GetOutputTime();
+    const long long pairs = static_cast<long long>(host::frames_heard().size()) / 2;
+    EXPECT_LE(std::abs(position - ms(pairs)), 2);
+    ASSERT_TRUE(player->run_until([&] { return player->current() == 1; }, 20000));
+    std::vector<std::uint32_t> heard = opening(1);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.size() % 2, 0u);
+    heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
+    EXPECT_EQ(heard.front(), first(2));
+    EXPECT_EQ(heard.back(), first(3) - 1);
+    EXPECT_TRUE(contiguous(heard));
+    EXPECT_GT(host::visualisation().dsp_calls, 0);
+}
+
+std::string setup_name(const ::testing::TestParamInfo<setup>& info) {
+    return std::to_string(std::get<0>(info.param)) +
+           (std::get<1>(info.param) ? "_nop" : "_direct");
+}
+
+INSTANTIATE_TEST_SUITE_P(rates, sample_exact,
+                         ::testing::Combine(::testing::Values(44100, 48000),
+                                            ::testing::Values(false, true)),
+                         setup_name);
+
+}  // namespace
