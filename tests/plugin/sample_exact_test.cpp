@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "debug_output.h"
 #include "decoder/decoder_counters.h"
 #include "fixture_audio.h"
 #include "memory_output.h"
@@ -204,6 +205,40 @@ TEST_P(sample_exact, a_dsp_that_doubles_the_frames_gets_only_the_tracks_frames) 
     EXPECT_EQ(heard.back(), first(3) - 1);
     EXPECT_TRUE(contiguous(heard));
     EXPECT_GT(host::visualisation().dsp_calls, 0);
+}
+
+// A delegate that plays on a device of its own never writes through the output module it
+// was given: its track plays by its own clock, as before, and the trace says so.
+TEST(sample_exact_fallback, a_delegate_on_its_own_device_keeps_its_clock_and_the_trace_says_so) {
+    host::player_folder folder;
+    folder.add_plugin("fixture_device_decoder.dll", "in_fixture.dll");
+    folder.set_setting("quorvel", "ignore_errors", "true");
+    const std::string sheet = folder.write_file(
+        "music\\device.cue",
+        "FILE \"device.wav\" WAVE\r\n"
+        "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n");
+    folder.write_file("music\\device.wav", fixture::audio_file_of_ms(3000));
+    host::debug_output output;
+    host::player player(folder);
+    player.playlist() = {sheet + ",1", folder.plugins() + "missing.qfa"};
+    ASSERT_EQ(player.play(0), 0);
+    ASSERT_TRUE(player.run_until([&] { return !player.playing(); }));
+    const auto& events = player.events();
+    const auto end = std::find_if(events.begin(), events.end(), [](const auto& e) {
+        return e.kind == host::player_event::end_of_file;
+    });
+    ASSERT_NE(end, events.end());
+    ASSERT_NE(end, events.begin());
+    EXPECT_EQ((end - 1)->kind, host::player_event::poll);
+    EXPECT_GE((end - 1)->value, 1000) << "ended when its clock reached the length";
+    EXPECT_LT((end - 1)->value, 1000 + 100);
+    const std::vector<std::string> lines = output.lines();
+    const auto said = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("quorvel: Fixture device decoder does not write through the output "
+                         "module it was given") == 0;
+    });
+    EXPECT_EQ(said, 1);
 }
 
 std::string setup_name(const ::testing::TestParamInfo<setup>& info) {
