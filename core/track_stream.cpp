@@ -33,6 +33,7 @@ void track_stream::begin(const track_span& track) {
     dsp_source_start_ = dsp_source_left_ = dsp_output_left_ = 0;
     output_base_ms_ = 0;
     map_.reset(0);
+    update_bounds();
 }
 
 void track_stream::follow(const track_span& track) {
@@ -40,11 +41,19 @@ void track_stream::follow(const track_span& track) {
     seek_ms_.reset();
     run_on_ = false;
     cut_past_end_ = false;
+    update_bounds();
+}
+
+void track_stream::set_run_on(bool run_on) {
+    if (run_on == run_on_) return;
+    run_on_ = run_on;
+    update_bounds();
 }
 
 int track_stream::seek(int ms) {
     seek_ms_ = std::max(ms, 0);
     cut_past_end_ = false;
+    update_bounds();
     if (!following()) {
         const long long asked = static_cast<long long>(cue::position_ms(track_.start)) + *seek_ms_;
         return static_cast<int>(std::min<long long>(asked, INT_MAX));
@@ -58,6 +67,7 @@ void track_stream::open(const pcm_format& format) {
     format_ = format;
     open_ = true;
     ++opens_;
+    update_bounds();
     if (!format_.valid()) return;
     if (!reopened) {
         source_ = 0;
@@ -181,27 +191,19 @@ int track_stream::delegate_written_ms() const {
     return following() ? ms_of_samples(source_ / format_.frame_bytes(), format_.rate) : 0;
 }
 
-std::int64_t track_stream::first_sample() const { return samples_at(track_.start, format_.rate); }
-
-std::optional<std::int64_t> track_stream::end_sample() const {
-    if (!track_.end) return std::nullopt;
-    const std::int64_t end = samples_at(*track_.end, format_.rate);
+void track_stream::update_bounds() {
+    const std::uint32_t rate = format_.rate;
+    first_ = samples_at(track_.start, rate);
+    end_.reset();
     // An end before the start (a sheet whose next INDEX goes back) is no end.
-    if (end < first_sample()) return std::nullopt;
-    return end;
-}
-
-std::int64_t track_stream::keep_from() const {
-    const std::int64_t first = first_sample();
-    if (!seek_ms_) return first;
-    std::int64_t target = first + samples_of_ms(*seek_ms_, format_.rate);
-    if (const std::optional<std::int64_t> end = end_sample()) target = std::min(target, *end);
-    return target;
-}
-
-std::optional<std::int64_t> track_stream::keep_until() const {
-    if (run_on_ || track_.ends_with_file) return std::nullopt;
-    return end_sample();
+    if (track_.end && samples_at(*track_.end, rate) >= first_) end_ = samples_at(*track_.end, rate);
+    keep_from_ = first_;
+    if (seek_ms_) {
+        keep_from_ = first_ + samples_of_ms(*seek_ms_, rate);
+        if (end_) keep_from_ = std::min(keep_from_, *end_);
+    }
+    keep_until_.reset();
+    if (!run_on_ && !track_.ends_with_file) keep_until_ = end_;
 }
 
 kept_part track_stream::kept_frames(std::int64_t from, std::int64_t frames) const {

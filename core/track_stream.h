@@ -66,7 +66,7 @@ public:
     int seek(int ms);
     // The next entry is the following track of the same file: the stream runs on past the
     // track's end instead of stopping there.
-    void set_run_on(bool run_on) { run_on_ = run_on; }
+    void set_run_on(bool run_on);
     // While closed, nothing may be written (the delegate is being started).
     void set_gate(bool open) { gate_ = open; }
 
@@ -107,10 +107,13 @@ public:
     int delegate_written_ms() const;
 
 private:
-    std::int64_t first_sample() const;
-    std::optional<std::int64_t> end_sample() const;
-    std::int64_t keep_from() const;                 // in samples
-    std::optional<std::int64_t> keep_until() const;  // in samples; none: no cut
+    // The track's bounds at the output's rate, worked out once for every change, so that
+    // a write costs no division.
+    void update_bounds();
+    std::int64_t first_sample() const { return first_; }
+    std::optional<std::int64_t> end_sample() const { return end_; }
+    std::int64_t keep_from() const { return keep_from_; }                 // in samples
+    std::optional<std::int64_t> keep_until() const { return keep_until_; }  // none: no cut
     kept_part kept_frames(std::int64_t from, std::int64_t frames) const;
     std::int64_t played_source(int output_ms) const;  // in bytes
 
@@ -122,6 +125,10 @@ private:
     int opens_ = 0;
     bool cut_past_end_ = false;
     pcm_format format_;
+    std::int64_t first_ = 0;
+    std::optional<std::int64_t> end_;
+    std::int64_t keep_from_ = 0;
+    std::optional<std::int64_t> keep_until_;
     std::int64_t source_ = 0;  // bytes of the delegate's stream, from its file's start
     // What the DSP gave back for the last block, not yet written.
     std::int64_t dsp_source_start_ = 0;

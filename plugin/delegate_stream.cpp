@@ -2,13 +2,18 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "plugin/plugin_shell.h"
 
 namespace cue {
 
 namespace {
 
-SRWLOCK lock = SRWLOCK_INIT;
+// A spin lock: what it guards is a few dozen instructions that call nothing, taken on
+// every Write of the decoding thread, where a system lock cost several times as much.
+// A holder that was preempted is waited for by yielding, then sleeping.
+std::atomic_flag lock = ATOMIC_FLAG_INIT;
 
 track_stream& the_stream() {
     static track_stream stream;
@@ -17,8 +22,18 @@ track_stream& the_stream() {
 
 }  // namespace
 
-stream_guard::stream_guard() { AcquireSRWLockExclusive(&lock); }
-stream_guard::~stream_guard() { ReleaseSRWLockExclusive(&lock); }
+stream_guard::stream_guard() {
+    for (int tries = 0; lock.test_and_set(std::memory_order_acquire); ++tries) {
+        if (tries < 64) {
+            YieldProcessor();
+        } else if (tries < 128) {
+            SwitchToThread();
+        } else {
+            Sleep(1);
+        }
+    }
+}
+stream_guard::~stream_guard() { lock.clear(std::memory_order_release); }
 track_stream& stream_guard::operator*() const { return the_stream(); }
 
 track_span span_of(const track& t) {

@@ -2,7 +2,8 @@
 // a decoding fixture plug-in beside it, loads every input plug-in as the player does, and
 // prints the plug-in's record, its answers and the options it loaded. Then it adds an
 // example sheet to the playlist, shows each entry's title and length, plays the tracks
-// and prints the timeline of what the listener heard.
+// and prints the timeline of what the listener heard. Last, the same with a decoder as
+// imprecise as real ones, at 44.1 kHz: the frames on both sides of each track boundary.
 #include <windows.h>
 
 #include <cstdio>
@@ -74,7 +75,9 @@ void play_example(host::player& player) {
     }
 
     print("");
-    print("Timeline (1 frame = 1 ms of audio; the player's clock moves 20 ms a tick):");
+    print("Timeline (1 frame = 1 ms of audio; the player's clock moves 20 ms a tick). Play -> 0");
+    print("means the entry plays; a track's end is posted by the poll of the tick in which the");
+    print("player's output played its last frame; the last track of a file ends with the file:");
     player.stop();
     player.clear_events();
     player.play(0);
@@ -114,6 +117,73 @@ void play_example(host::player& player) {
     std::size_t gaps = 0;
     for (std::size_t i = 1; i < frames.size(); ++i) gaps += frames[i] != frames[i - 1] + 1;
     print(text_of("  frames missing or repeated: %lld", static_cast<long long>(gaps)));
+}
+
+// Track 2 starts at 00:02:37 and track 3 at 00:05:01 of a 44.1 kHz file: neither on a whole
+// millisecond, both whole samples.
+const char exact_sheet[] =
+    "PERFORMER \"The Fixtures\"\r\n"
+    "FILE \"Exact.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    INDEX 01 00:02:37\r\n"
+    "  TRACK 03 AUDIO\r\n    TITLE \"Third\"\r\n    INDEX 01 00:05:01\r\n";
+constexpr long long exact_rate = 44100;
+constexpr long long exact_starts[] = {0, 0, (2 * 75 + 37) * exact_rate / 75, (5 * 75 + 1) * exact_rate / 75,
+                                      8 * exact_rate};
+
+void print_boundaries(const std::vector<std::uint32_t>& frames) {
+    for (int n = 2; n <= 3; ++n) {
+        const auto at = std::find(frames.begin(), frames.end(), static_cast<std::uint32_t>(exact_starts[n]));
+        if (at == frames.begin() || at == frames.end()) continue;
+        print(text_of("    track %lld starts at sample %lld: ", n, exact_starts[n]) +
+              text_of("frames heard %lld | %lld", *(at - 1), *at));
+    }
+}
+
+// The plug-in with a decoder as imprecise as real ones: blocks of 576 frames, a clock 0.5%
+// slow, seeks that land on a 10 ms grid below the time asked.
+void play_exact() {
+    host::player_folder folder;
+    folder.add_plugin("fixture_imprecise_decoder.dll", "in_fixture.dll");
+    folder.set_setting("quorvel", "ignore_errors", "true");
+    const std::string sheet = folder.write_file("Music\\Exact.cue", exact_sheet);
+    fixture::audio_format format;
+    format.sample_rate = static_cast<std::uint32_t>(exact_rate);
+    format.frames = static_cast<std::uint32_t>(exact_starts[4]);
+    folder.write_file("Music\\Exact.wav", fixture::audio_header(format));
+    host::player player(folder);
+
+    print("");
+    print("With a decoder as imprecise as real ones (44.1 kHz, 576-frame blocks, a clock 0.5%");
+    print("slow, seeks on a 10 ms grid below the time asked), Music\\Exact.cue:");
+    print("  track 2 alone, the next entry elsewhere:");
+    player.playlist() = {sheet + ",2", folder.plugins() + "nothing.qfa"};
+    player.play(0);
+    player.run_until([&] { return !player.playing(); }, 30000);
+    std::vector<std::uint32_t> frames = host::frames_heard();
+    print(text_of("    heard samples %lld to %lld (%lld frames)", frames.empty() ? -1 : frames.front(),
+                  frames.empty() ? -1 : frames.back(), static_cast<long long>(frames.size())) +
+          text_of("; the track is samples %lld to %lld", exact_starts[2], exact_starts[3] - 1));
+    for (const host::player_event& event : player.events()) {
+        if (event.kind == host::player_event::poll && event.played_frames >= exact_starts[3] - exact_starts[2]) {
+            print(text_of("    the tick that played its last frame showed %lld ms of %lld", event.value,
+                          player.quorvel().GetLength()) + "; its poll posted the end");
+            break;
+        }
+    }
+
+    print("  tracks 1 to 3 in a row:");
+    player.clear_events();
+    player.playlist() = {sheet + ",1", sheet + ",2", sheet + ",3"};
+    player.play(0);
+    player.run_until([&] { return !player.playing(); }, 30000);
+    frames = host::frames_heard();
+    print_boundaries(frames);
+    std::size_t gaps = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) gaps += frames[i] != frames[i - 1] + 1;
+    print(text_of("    heard %lld frames from %lld, missing or repeated: %lld",
+                  static_cast<long long>(frames.size()), frames.empty() ? -1 : frames.front(),
+                  static_cast<long long>(gaps)));
 }
 
 }  // namespace
@@ -185,6 +255,7 @@ int main() {
     player.play(0);
     player.run_until([&] { return player.playlist().size() == 3; }, 5000);
     play_example(player);
+    play_exact();
     std::fflush(stdout);
     return 0;
 }
