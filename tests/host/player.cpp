@@ -339,6 +339,8 @@ LRESULT player::on_main_message(UINT message, WPARAM wparam, LPARAM lparam, bool
     }
     if (message == WM_WA_IPC) {
         switch (lparam) {
+            case IPC_GET_SHUFFLE:
+                return options_.shuffle ? 1 : 0;
             case IPC_GETPLAYLISTFILE:
                 if (wparam < entries_.size()) return reinterpret_cast<LRESULT>(entries_[wparam].c_str());
                 return 0;

@@ -57,6 +57,7 @@ struct player_options {
     bool nop_output = false;  // the output's description begins with "N.O.P."
     int tick_ms = 20;         // audio played per timer tick
     int timer_ms = 5;         // real time between ticks
+    bool shuffle = false;     // answered to IPC_GET_SHUFFLE; the stand-in still goes in order
     // Initialise the general purpose plug-ins after the input plug-ins. Their libraries
     // then stay loaded until the process ends: hooks and subclassed windows lead into them.
     bool general_purpose_plugins = false;

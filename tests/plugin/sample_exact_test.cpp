@@ -183,6 +183,8 @@ TEST_P(sample_exact, a_seek_lands_on_the_exact_frame) {
         EXPECT_TRUE(contiguous({landed, heard.end()}));
         const long long since = heard.end() - landed;
         EXPECT_LE(std::abs(player->quorvel().GetOutputTime() - (to + ms(since))), 2);
+        // The player's output counts from the track's start, whichever output it is.
+        EXPECT_NEAR(host::memory_output_state().flushes.back(), to, 1);
     }
 }
 
@@ -205,6 +207,40 @@ TEST_P(sample_exact, a_dsp_that_doubles_the_frames_gets_only_the_tracks_frames) 
     EXPECT_EQ(heard.back(), first(3) - 1);
     EXPECT_TRUE(contiguous(heard));
     EXPECT_GT(host::visualisation().dsp_calls, 0);
+}
+
+// With shuffle on, the entry after the playing one is not the player's next: the track
+// is cut at its end, and when the player's next entry does turn out to be the following
+// track, the decoder starts again on its exact first sample instead of running on.
+TEST(sample_exact_shuffle, a_cut_track_is_followed_by_a_fresh_start_with_nothing_lost) {
+    host::player_folder folder;
+    folder.add_plugin("fixture_imprecise_decoder.dll", "in_fixture.dll");
+    folder.set_setting("quorvel", "ignore_errors", "true");
+    const std::string sheet = folder.write_file("music\\exact.cue", sheet_text);
+    fixture::audio_format format;
+    format.sample_rate = 44100;
+    format.frames = 5 * 44100;
+    folder.write_file("music\\exact.wav", fixture::audio_header(format));
+    host::player_options options;
+    options.shuffle = true;
+    host::player player(folder, options);
+    const auto* decoder = fixture::counters_of(player.input("in_fixture.dll")->library);
+    player.playlist() = {sheet + ",2", sheet + ",3"};
+    ASSERT_EQ(player.play(0), 0);
+    ASSERT_TRUE(player.run_until([&] {
+        return player.current() == 1 && host::frames_heard().size() > 2000;
+    }));
+    EXPECT_EQ(decoder->plays, 2) << "started again, not run on";
+    const auto openings = host::frames_heard_by_opening();
+    ASSERT_GE(openings.size(), 2u);
+    const std::vector<std::uint32_t>& two = openings[openings.size() - 2];
+    const std::vector<std::uint32_t>& three = openings.back();
+    const std::uint32_t boundary = 187 * 44100 / 75;
+    ASSERT_FALSE(two.empty());
+    EXPECT_EQ(two.back(), boundary - 1);
+    EXPECT_EQ(three.front(), boundary);
+    EXPECT_TRUE(contiguous(two));
+    EXPECT_TRUE(contiguous(three));
 }
 
 // A delegate that plays on a device of its own never writes through the output module it
