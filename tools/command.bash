@@ -46,16 +46,21 @@ hold_build_folder() {
   case ":${QUORVEL_HELD_FOLDERS:-}:" in *":$folder:"*) return 0 ;; esac
   mkdir -p "$folder"
   local lock=$folder/.command-lock owner=$folder/.command-owner
-  local ready
+  local ready holder
   ready=$(mktemp)
-  flock "$lock" bash -c 'echo "$$" >"$1"; while kill -0 "$2" 2>/dev/null; do sleep 0.2; done' \
-    _ "$ready" "$$" </dev/null >/dev/null 2>&1 &
+  # Not a child of ours, so that no wait for our children (xvfb-run has one) waits for it.
+  holder=$(flock "$lock" bash -c 'echo "$$" >"$1"; while kill -0 "$2" 2>/dev/null; do sleep 0.2; done' \
+             _ "$ready" "$$" </dev/null >/dev/null 2>&1 & echo $!)
   local waited=
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     [ -s "$ready" ] && break
     sleep 0.05
   done
   while [ ! -s "$ready" ]; do
+    if ! kill -0 "$holder" 2>/dev/null; then
+      echo "$command_name: cannot lock $lock" >&2
+      exit 1
+    fi
     if [ -z "$waited" ]; then
       echo "$command_name: waiting for $folder, in use by $(cat "$owner" 2>/dev/null || echo 'another command')" >&2
       waited=1
