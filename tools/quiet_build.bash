@@ -60,7 +60,7 @@ quiet_build() {
         printf '%s\n' "$line" >>"$log"
         if [[ $line =~ ^\[([0-9]+/[0-9]+)\] ]]; then progress "$label [${BASH_REMATCH[1]}]"; fi
       fi
-    done < <(QUORVEL_CORPUS=$corpus cmake --build "$folder" "${targets[@]}" 2>&1; echo "build status $?")
+    done < <(s=0; QUORVEL_CORPUS=$corpus cmake --build "$folder" "${targets[@]}" 2>&1 || s=$?; echo "build status $s")
   fi
   local took=$((SECONDS - started)) outcome
   if [ "$status" -ne 0 ]; then
