@@ -154,10 +154,16 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
         }
         taken[match] = true;
         const libcue_track& t = theirs[match];
-        const bool same = o.in_frames && o.length == t.length;
+        // A length below -1 comes of a next TRACK that starts earlier in the file: the
+        // length is undetermined, whether the two readers give the same figure or not.
+        const bool negative = o.length < -1 || t.length < -1;
+        const bool same = !negative && o.in_frames && o.length == t.length;
         std::string why;
         if (same) {
             ++sum.agree;
+        } else if (negative) {
+            why = "negative length, so undetermined: the next TRACK starts earlier in the file";
+            ++sum.explained[why];
         } else {
             why = explain(o, t, match + 1 < theirs.size() ? &theirs[match + 1] : nullptr);
             if (why.empty()) {

@@ -212,9 +212,13 @@ int main(int argc, char** argv) {
                             static_cast<long long>(start.private_bytes);
     std::printf("stress: %d s, %lld calls from 8 threads, %d player rounds, %lld wrong answers\n",
                 seconds, calls.load(), round, wrong.load());
-    std::printf("handles: %lu at start, %lu at end (next handle value %#zx, then %#zx); "
+    // Wine's GetProcessHandleCount says 0 whatever is open: its count is left out there.
+    if (start.handles || end.handles) {
+        std::printf("handles: %lu at start, %lu at end; ", static_cast<unsigned long>(start.handles),
+                    static_cast<unsigned long>(end.handles));
+    }
+    std::printf("next handle value: %#zx at start, %#zx at end; "
                 "private bytes: %zu at start, %zu at end\n",
-                static_cast<unsigned long>(start.handles), static_cast<unsigned long>(end.handles),
                 static_cast<std::size_t>(start.next_handle),
                 static_cast<std::size_t>(end.next_handle),
                 static_cast<std::size_t>(start.private_bytes),

@@ -1,6 +1,6 @@
 // Every sheet of the shared corpus of real-world and broken sheets is read through the
 // sheet cache without a crash, with a stand-in audio file created for each of its FILE
-// lines. The corpus is read where it lies (QUORVEL_CORPUS_DIR) and each sheet copied into a
+// lines. The corpus is read where it lies (test::corpus_folder) and each sheet copied into a
 // folder of its own beside its stand-ins.
 #include <windows.h>
 
@@ -66,9 +66,8 @@ void make_folders_for(const std::string& path) {
 }
 
 TEST(corpus, every_sheet_is_read_without_a_crash) {
-    const std::string corpus_path = QUORVEL_CORPUS_DIR;
-    const std::vector<std::wstring> sheets =
-        sheets_below(std::wstring(corpus_path.begin(), corpus_path.end()));
+    SKIP_WITHOUT_CORPUS();
+    const std::vector<std::wstring> sheets = sheets_below(test::wide_of_utf8(test::corpus_folder()));
     ASSERT_GT(sheets.size(), 100u);
 
     const host::player_folder& folder =

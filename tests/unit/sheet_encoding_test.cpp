@@ -59,12 +59,18 @@ protected:
 // Each group runs in the program built for its code page.
 class cyrillic_code_page : public sheet_encoding {
 protected:
-    void SetUp() override { ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8"; }
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8";
+        SKIP_WITHOUT_CORPUS();
+    }
 };
 
 class western_code_page : public sheet_encoding {
 protected:
-    void SetUp() override { ASSERT_EQ(GetACP(), 1252u); }
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 1252u);
+        SKIP_WITHOUT_CORPUS();
+    }
 };
 
 TEST_F(cyrillic_code_page, russian_sheets_in_cp1251_and_utf8_read_alike) {
