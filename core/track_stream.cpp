@@ -26,7 +26,7 @@ void track_stream::begin(const track_span& track) {
     track_ = track;
     seek_ms_.reset();
     run_on_ = false;
-    open_ = false;
+    following_ = false;
     opens_ = 0;
     cut_past_end_ = false;
     source_ = 0;
@@ -65,10 +65,10 @@ void track_stream::open(const pcm_format& format) {
     const pcm_format before = format_;
     const bool reopened = opens_ > 0;
     format_ = format;
-    open_ = true;
+    following_ = format_.valid();
     ++opens_;
     update_bounds();
-    if (!format_.valid()) return;
+    if (!following_) return;
     if (!reopened) {
         source_ = 0;
     } else if (before.valid()) {

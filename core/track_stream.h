@@ -74,7 +74,7 @@ public:
 
     // The output opened with this format (the player's output accepted it).
     void open(const pcm_format& format);
-    void close() { open_ = false; }
+    void close() { following_ = false; }
     output_flush flush(int file_ms);
     // Bytes the delegate may write, given the player's output's room.
     int can_write(int room) const;
@@ -91,7 +91,7 @@ public:
     // GetOutputTime answers) and whether it still plays.
 
     // The delegate has opened the output since it started, with a format this can follow.
-    bool following() const { return open_ && format_.valid(); }
+    bool following() const { return following_; }
     const pcm_format& format() const { return format_; }
     // The track's frames played, in ms.
     int position_ms(int output_ms) const;
@@ -121,7 +121,7 @@ private:
     std::optional<int> seek_ms_;  // into the track; none: from its start
     bool run_on_ = false;
     bool gate_ = true;
-    bool open_ = false;
+    bool following_ = false;  // opened with a format the stream can follow
     int opens_ = 0;
     bool cut_past_end_ = false;
     pcm_format format_;
