@@ -2,7 +2,9 @@
 // captions and control texts in English, or in Russian for a Russian user interface,
 // intact whatever the ANSI code page, and each text whole within its control as the
 // dialog's own font draws it. The test command runs this program under an English user
-// interface on code page 1252, a Russian one on 1252 and a Russian one on 1251.
+// interface on code page 1252, a Russian one on 1252 and a Russian one on 1251, each with
+// the fonts Wine finds on the system (DejaVu for MS Shell Dlg) and with Wine's own fonts
+// (Tahoma, as on Windows), which QUORVEL_WINE_FONTS names a folder of.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -110,9 +112,30 @@ const char example_sheet[] =
     "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
     "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 01:00:00\r\n";
 
+// Wine's own fonts for this process alone, when the environment names their folder: MS
+// Shell Dlg then stands for Tahoma, as on Windows. False when they were asked for and
+// none could be loaded.
+bool load_wine_fonts() {
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("QUORVEL_WINE_FONTS", folder, MAX_PATH)) return true;
+    static int loaded = -1;
+    if (loaded >= 0) return loaded > 0;
+    loaded = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((std::string(folder) + "\\*.ttf").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        const std::string font = std::string(folder) + "\\" + entry.cFileName;
+        loaded += AddFontResourceExA(font.c_str(), FR_PRIVATE, nullptr) > 0;
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return loaded > 0;
+}
+
 class dialog_texts : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!load_wine_fonts()) GTEST_SKIP() << "Wine's fonts are not at hand: scripts/wine-fonts";
         folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
         folder.write_file("Music\\Artist - Album.wav", fixture::audio_file_of_ms(120000));
         sheet = folder.write_file("Music\\Artist - Album.cue", example_sheet);
