@@ -18,6 +18,8 @@
 
 #include "dialog_driver.h"
 #include "fixture_audio.h"
+#include "flac_bytes.h"
+#include "message_boxes.h"
 #include "player.h"
 #include "player_folder.h"
 
@@ -260,6 +262,40 @@ TEST_F(dialog_texts, a_utf8_sheets_texts_show_intact_on_every_code_page) {
                   (std::vector<std::string>{"Ærø Ωmega - Şarkı ünü (00:00 - 01:00)",
                                             "Ærø Ωmega - Песня ελληνικά (01:00 - 02:00)"}));
     });
+}
+
+// A FLAC file's tags are UTF-8 and reach the dialog as they are.
+TEST_F(dialog_texts, a_flac_files_tags_show_intact_on_every_code_page) {
+    using fixture::flac_block;
+    const std::vector<fixture::flac_track> tracks = {
+        {0, 1, {{0, 1}}}, {2646000, 2, {{0, 1}}}, {5292000, 170, {}}};
+    const std::string flac = folder.write_file(
+        "Music\\Tags.flac",
+        "fLaC" + flac_block(fixture::flac_streaminfo, fixture::flac_streaminfo_body(44100, 5292000)) +
+            flac_block(fixture::flac_cuesheet, fixture::flac_cuesheet_body(tracks)) +
+            flac_block(fixture::flac_vorbis_comment,
+                       fixture::flac_comment_body({"ALBUM=Ünïcode Альбом", "ARTIST=Ærø Ωmega",
+                                                   "TITLE2=Песня ελληνικά"}),
+                       true));
+    open_info(flac + ",2", [](HWND dialog) {
+        EXPECT_EQ(host::text_of(dialog, 101), "Песня ελληνικά");
+        EXPECT_EQ(host::text_of(dialog, 103), "Ærø Ωmega");
+        EXPECT_EQ(host::text_of(dialog, 106), "Ünïcode Альбом");
+    });
+}
+
+TEST_F(dialog_texts, the_restart_notice_speaks_the_users_language) {
+    host::message_box_answerer answerer;
+    ASSERT_TRUE(host::drive_modal(
+        [this] { player->quorvel().Config(player->main_window()); }, {101, "SysTabControl32"},
+        [](HWND dialog) {
+            host::click(host::page_of(dialog), 101);  // media library support
+            host::click(dialog, 103);
+        }));
+    const auto boxes = answerer.wait_for(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, russian_user() ? "Необходим перезапуск для вступления изменений в силу"
+                                            : "Restart the player for the changes to take effect");
 }
 
 }  // namespace
