@@ -1,12 +1,18 @@
-; The installer of Quorvel: puts in_quorvel.dll into the Plugins folder of the player
-; folder the user chooses, with an uninstaller beside it and an entry among the installed
-; programs. The uninstaller removes those three and leaves the user's settings file,
-; Plugins\in_quorvel.ini, where it is.
+; The installer of Quorvel: puts in_quorvel.dll and its companion gen_quorvel.dll into the
+; Plugins folder of the player folder the user chooses, with an uninstaller beside them
+; and an entry among the installed programs. The uninstaller removes those and leaves the
+; user's settings file, Plugins\in_quorvel.ini, where it is.
 ;
-; installer/CMakeLists.txt defines VERSION (0.57c), FILE_VERSION (0.57.3.0), PLUGIN (the
-; DLL as built), LICENSE_FILE and OUTPUT.
+; The uninstaller is a small program of its own (installer/uninstaller.cpp) that does its
+; work in its own process, so that `uninstall_quorvel.exe /S` returns when everything is
+; gone (an NSIS uninstaller hands its work to a copy of itself and returns at once).
 ;
-; Silent use: setup.exe /S /D=C:\Path\To\Winamp, and uninstall_quorvel.exe /S.
+; installer/CMakeLists.txt defines VERSION (0.57c), FILE_VERSION (0.57.3.0), PLUGIN and
+; COMPANION (the DLLs as built), UNINSTALLER_FILE (the uninstaller as built), LICENSE_FILE
+; and OUTPUT.
+;
+; Silent use: setup.exe /S /D=C:\Path\To\Winamp, and uninstall_quorvel.exe /S. A silent
+; install into a folder without winamp.exe writes nothing and exits with code 2.
 
 Unicode true
 ManifestDPIAware true
@@ -50,14 +56,21 @@ VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (c) 2026 ${PUBLISHER}"
 !define MUI_FINISHPAGE_TEXT "Quorvel is in the Plugins folder of $INSTDIR.$\r$\n$\r$\nStart Winamp and open its preferences: Quorvel's options are under Plug-ins, Input."
 !insertmacro MUI_PAGE_FINISH
 
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
-
 !insertmacro MUI_LANGUAGE "English"
+
+Function .onInit
+  Call propose_folder
+  ; Nobody is there to be asked: a folder without the player is refused.
+  ${If} ${Silent}
+  ${AndIfNot} ${FileExists} "$INSTDIR\winamp.exe"
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+FunctionEnd
 
 ; The folder the player recorded when it was installed, or the usual one. A folder given
 ; with /D is kept as it is.
-Function .onInit
+Function propose_folder
   ${If} $INSTDIR != ""
     Return
   ${EndIf}
@@ -107,7 +120,8 @@ Section "Quorvel"
   ${EndIf}
   SetOutPath "$INSTDIR\Plugins"
   File "${PLUGIN}"
-  WriteUninstaller "$INSTDIR\Plugins\${UNINSTALLER}"
+  File "${COMPANION}"
+  File "/oname=${UNINSTALLER}" "${UNINSTALLER_FILE}"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Quorvel ${VERSION} (Winamp plug-in)"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -115,23 +129,11 @@ Section "Quorvel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR\Plugins"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\Plugins\${UNINSTALLER}",0'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR\Plugins" "/M=in_quorvel.dll /S=0K /G=0" $0 $1 $2
+  ${GetSize} "$INSTDIR\Plugins" "/M=gen_quorvel.dll /S=0K /G=0" $3 $1 $2
+  IntOp $0 $0 + $3
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
-SectionEnd
-
-; The uninstaller lies in the Plugins folder, which is therefore its $INSTDIR. Its own file
-; goes last: once it is gone, the uninstall is done.
-Section "Uninstall"
-  Delete /REBOOTOK "$INSTDIR\in_quorvel.dll"
-  ; The entry may belong to a later install into another player folder.
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 == $INSTDIR
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  ${EndIf}
-  ${If} ${FileExists} "$INSTDIR\in_quorvel.ini"
-    DetailPrint "Your settings stay in $INSTDIR\in_quorvel.ini"
-  ${EndIf}
-  Delete "$INSTDIR\${UNINSTALLER}"
 SectionEnd

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/own_library.h"
 #include "platform/text_conversion.h"
 #include "platform/trace.h"
+#include "platform/ui_language.h"
 
 namespace cue {
 
@@ -32,17 +32,14 @@ std::wstring filled(const wchar_t* text, std::size_t length,
 
 int show_message(HWND owner, unsigned id, UINT buttons,
                  std::initializer_list<std::string> fields) {
-    // With no buffer, LoadStringW hands out the text in the resource itself, which need
-    // not end in a NUL.
-    const wchar_t* text = nullptr;
-    const int length = LoadStringW(own_library(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0 || !text) {
+    const std::wstring text = ui_text(id);
+    if (text.empty()) {
         trace("a message is missing from the string table");
         return 0;
     }
     std::vector<std::wstring> wide_fields;
     for (const std::string& field : fields) wide_fields.push_back(to_wide(field));
-    const std::wstring message = filled(text, static_cast<std::size_t>(length), wide_fields);
+    const std::wstring message = filled(text.data(), text.size(), wide_fields);
     return MessageBoxW(owner, message.c_str(), L"Quorvel", buttons);
 }
 

@@ -1,4 +1,4 @@
-// The text of a window or control, in the ANSI code page or as it is, however long it is.
+// The text of a window or control as it is, however long it is.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,6 @@
 
 namespace cue {
 
-std::string window_text(HWND window);
 std::wstring wide_window_text(HWND window);
 
 }  // namespace cue

@@ -1,5 +1,7 @@
 #include "plugin/general_purpose_plugin.h"
 
+#include <atomic>
+
 #include "platform/guarded.h"
 #include "plugin/current_options.h"
 #include "plugin/hook_installers.h"
@@ -12,8 +14,12 @@ namespace cue {
 namespace {
 
 // Relies on the settings path that the input module's Init derived in this library.
-// What is installed here stays for the life of the process.
+// What is installed here stays for the life of the process, and is installed once: the
+// player may start this record through gen_quorvel.dll and through this library both,
+// and a hook installed twice would call itself.
 int WA_CDECL init() {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return 0;
     load_settings();
     const options& loaded = current_options();
     HWND main = general_purpose_plugin().hwndParent;

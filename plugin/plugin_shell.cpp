@@ -7,6 +7,7 @@
 #include "platform/guarded.h"
 #include "platform/own_library.h"
 #include "platform/text_conversion.h"
+#include "platform/ui_language.h"
 #include "platform/user_message.h"
 #include "plugin/current_options.h"
 #include "plugin/file_info.h"
@@ -21,14 +22,22 @@ namespace cue {
 
 namespace {
 
-// The label after "CUE" reads "CUE file (*.CUE)"; it is kept as UTF-16 and converted to
-// the ANSI code page the first time the player asks for the record, so that it comes out
-// right on every code page that can hold it.
-const wchar_t file_type_label[] = L"CUE файл (*.CUE)      ";
+// The player shows the label after "CUE" in ANSI: in Russian only for a Russian user
+// whose code page holds Cyrillic, in English otherwise.
+const wchar_t russian_file_type_label[] = L"CUE файл (*.CUE)      ";
+const char english_file_type_label[] = "CUE file (*.CUE)      ";
 std::string file_extensions;
+
+std::string file_type_label() {
+    if (russian_user_interface()) {
+        if (auto label = to_narrow_exactly(russian_file_type_label)) return *label;
+    }
+    return english_file_type_label;
+}
 
 void WA_CDECL init() {
     set_own_library(input_module().hDllInstance);
+    russian_user_interface();  // the language is chosen here, once
     char library[settings_path_max + 1] = {};
     GetModuleFileNameA(input_module().hDllInstance, library, sizeof library);
     library[settings_path_max] = '\0';
@@ -109,7 +118,7 @@ namespace {
 
 In_Module* input_module_record() {
     if (file_extensions.empty()) {
-        file_extensions = std::string("CUE") + '\0' + to_narrow(std::wstring(file_type_label));
+        file_extensions = std::string("CUE") + '\0' + file_type_label();
         file_extensions += '\0';  // the closing empty text; c_str() adds its NUL
         record.FileExtensions = file_extensions.data();
     }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/text_conversion.h"
 #include "platform/window_text.h"
 #include "ui/dialog_data.h"
 #include "ui/preference_pages.h"
@@ -36,7 +37,7 @@ const flag_box flag_boxes[] = {
 
 void show_values(HWND page) {
     const options& edited = dialog_data_of_page(page).edited;
-    SetDlgItemTextA(page, title_edit, edited.title_format.substr(0, shown_title_max).c_str());
+    SetDlgItemTextW(page, title_edit, to_wide(edited.title_format.substr(0, shown_title_max)).c_str());
     for (const flag_box& box : flag_boxes) {
         CheckDlgButton(page, box.id, edited.*box.flag ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -51,7 +52,7 @@ void keep_values(HWND page) {
     for (const flag_box& box : flag_boxes) {
         edited.*box.flag = IsDlgButtonChecked(page, box.id) == BST_CHECKED;
     }
-    edited.title_format = window_text(GetDlgItem(page, title_edit));
+    edited.title_format = to_narrow(wide_window_text(GetDlgItem(page, title_edit)));
 }
 
 }  // namespace

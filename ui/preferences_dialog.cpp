@@ -8,7 +8,7 @@
 
 #include "platform/delegate_modules.h"
 #include "platform/guarded.h"
-#include "platform/text_conversion.h"
+#include "platform/ui_language.h"
 #include "platform/user_message.h"
 #include "plugin/current_options.h"
 #include "plugin/message_ids.h"
@@ -16,6 +16,7 @@
 #include "plugin/settings.h"
 #include "ui/dialog_data.h"
 #include "ui/preference_pages.h"
+#include "ui/text_ids.h"
 
 namespace cue {
 
@@ -31,7 +32,7 @@ enum control : int {
 
 struct tab_entry {
     DLGPROC procedure = nullptr;
-    std::string caption;  // ANSI, converted from UTF-16 at initialisation
+    std::wstring caption;
     int resource = 0;
     const DLGTEMPLATE* page_template = nullptr;  // loaded on the first opening, then kept
 };
@@ -41,18 +42,12 @@ std::array<tab_entry, 3> tab_data;
 
 HINSTANCE library() { return input_module().hDllInstance; }
 
-const DLGTEMPLATE* load_template(int resource) {
-    HRSRC found = FindResourceA(library(), MAKEINTRESOURCEA(resource), RT_DIALOG);
-    HGLOBAL loaded = found ? LoadResource(library(), found) : nullptr;
-    return loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
-}
-
 void move_window(HWND window, int x, int y) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void switch_page(HWND dialog) {
-    const int tab = static_cast<int>(SendMessageA(open_dialog.tab_control, TCM_GETCURSEL, 0, 0));
+    const int tab = static_cast<int>(SendMessageW(open_dialog.tab_control, TCM_GETCURSEL, 0, 0));
     if (open_dialog.page) {
         DestroyWindow(open_dialog.page);  // the page keeps its values as it goes
         open_dialog.page = nullptr;
@@ -61,13 +56,13 @@ void switch_page(HWND dialog) {
     const tab_entry& entry = tab_data[static_cast<std::size_t>(tab)];
     if (!entry.page_template) return;
     HWND page =
-        CreateDialogIndirectParamA(library(), entry.page_template, dialog, entry.procedure, 0);
+        CreateDialogIndirectParamW(library(), entry.page_template, dialog, entry.procedure, 0);
     if (!page) return;
     open_dialog.page = page;
     const RECT& area = open_dialog.display_area;
     SetWindowPos(page, nullptr, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOZORDER);
-    SendMessageA(open_dialog.tab_control, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+    SendMessageW(open_dialog.tab_control, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
     open_dialog.current_tab = tab;
     RedrawWindow(page, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_NOERASE | RDW_ALLCHILDREN);
@@ -76,12 +71,12 @@ void switch_page(HWND dialog) {
 void add_tabs() {
     for (std::size_t i = 0; i < tab_data.size(); ++i) {
         tab_entry& entry = tab_data[i];
-        TCITEMA item = {};
+        TCITEMW item = {};
         item.mask = TCIF_TEXT | TCIF_IMAGE;
         item.pszText = entry.caption.data();
         item.iImage = -1;
-        SendMessageA(open_dialog.tab_control, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-        if (!entry.page_template) entry.page_template = load_template(entry.resource);
+        SendMessageW(open_dialog.tab_control, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+        if (!entry.page_template) entry.page_template = dialog_template(entry.resource);
     }
 }
 
@@ -101,10 +96,10 @@ void lay_out(HWND dialog) {
         highest = std::max<int>(highest, entry.page_template->cy);
     }
     RECT frame = {0, 0, (widest - 47) * bx / 4, highest * by / 8};
-    SendMessageA(open_dialog.tab_control, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&frame));
+    SendMessageW(open_dialog.tab_control, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&frame));
     OffsetRect(&frame, ux - frame.left, uy - frame.top);
     open_dialog.display_area = frame;
-    SendMessageA(open_dialog.tab_control, TCM_ADJUSTRECT, FALSE,
+    SendMessageW(open_dialog.tab_control, TCM_ADJUSTRECT, FALSE,
                  reinterpret_cast<LPARAM>(&open_dialog.display_area));
     SetWindowPos(open_dialog.tab_control, nullptr, frame.left, frame.top, frame.right - frame.left,
                  frame.bottom - frame.top, SWP_NOZORDER);
@@ -124,7 +119,7 @@ void lay_out(HWND dialog) {
 }
 
 void open(HWND dialog) {
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&open_dialog));
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&open_dialog));
     open_dialog.page = nullptr;
     open_dialog.current_tab = 0;
     open_dialog.edited = current_options();
@@ -191,22 +186,22 @@ INT_PTR CALLBACK preferences_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 }  // namespace
 
 dialog_data& dialog_data_of_page(HWND page) {
-    return *reinterpret_cast<dialog_data*>(GetWindowLongPtrA(GetParent(page), GWLP_USERDATA));
+    return *reinterpret_cast<dialog_data*>(GetWindowLongPtrW(GetParent(page), GWLP_USERDATA));
 }
 
 void init_preference_tabs() {
     const struct {
         DLGPROC procedure;
-        const wchar_t* caption;
+        unsigned caption;
         int resource;
     } tabs[] = {
-        {guarded<&general_page_proc, FALSE>, L"Общая", 3},
-        {guarded<&file_types_page_proc, FALSE>, L"Модули\\Форматы", 5},
-        {guarded<&flac_page_proc, FALSE>, L"FLAC", 6},
+        {guarded<&general_page_proc, FALSE>, IDS_TAB_GENERAL, 3},
+        {guarded<&file_types_page_proc, FALSE>, IDS_TAB_FILE_TYPES, 5},
+        {guarded<&flac_page_proc, FALSE>, IDS_TAB_FLAC, 6},
     };
     for (std::size_t i = 0; i < tab_data.size(); ++i) {
         tab_data[i].procedure = tabs[i].procedure;
-        tab_data[i].caption = to_narrow(std::wstring(tabs[i].caption));
+        tab_data[i].caption = ui_text(tabs[i].caption);
         tab_data[i].resource = tabs[i].resource;
     }
 }
@@ -214,8 +209,10 @@ void init_preference_tabs() {
 void show_preferences(HWND parent) {
     const INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_TAB_CLASSES};
     InitCommonControlsEx(&classes);
-    DialogBoxParamA(library(), MAKEINTRESOURCEA(preferences_resource), parent,
-                    guarded<&preferences_proc, FALSE>, 0);
+    // A Unicode dialog, so that its texts show whatever the ANSI code page.
+    if (const DLGTEMPLATE* frame = dialog_template(preferences_resource)) {
+        DialogBoxIndirectParamW(library(), frame, parent, guarded<&preferences_proc, FALSE>, 0);
+    }
     open_dialog.page = nullptr;
 }
 

@@ -82,7 +82,12 @@ player::player(const player_folder& folder, player_options options)
     WIN32_FIND_DATAW entry;
     HANDLE search =
         FindFirstFileW((L"\\\\?\\" + wide(folder.plugins()) + L"in_*.dll").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search != INVALID_HANDLE_VALUE) load_input_plugins(folder, search, entry);
+    if (options_.general_purpose_plugins) load_general_purpose_plugins(folder);
+}
+
+void player::load_input_plugins(const player_folder& folder, HANDLE search,
+                                WIN32_FIND_DATAW& entry) {
     do {
         input_plugin plugin;
         const std::wstring name = entry.cFileName;
@@ -104,14 +109,15 @@ player::player(const player_folder& folder, player_options options)
         inputs_.push_back(plugin);
     } while (FindNextFileW(search, &entry));
     FindClose(search);
-    if (options_.general_purpose_plugins) load_general_purpose_plugins(folder);
 }
 
-// One library may be an input and a general purpose plug-in at once: the player then
-// initialises the second face of the library it already holds.
+// An input library's own general purpose record, when asked for, is started in the
+// library already held.
 void player::load_general_purpose_plugins(const player_folder& folder) {
     std::vector<general_purpose_plugin> found;
-    for (const auto& plugin : inputs_) found.push_back({plugin.file_name, plugin.library});
+    if (options_.input_general_purpose_records) {
+        for (const auto& plugin : inputs_) found.push_back({plugin.file_name, plugin.library});
+    }
     WIN32_FIND_DATAW entry;
     HANDLE search =
         FindFirstFileW((L"\\\\?\\" + wide(folder.plugins()) + L"gen_*.dll").c_str(), &entry);

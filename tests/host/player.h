@@ -1,8 +1,9 @@
 // Stands in for the player. It loads every Plugins\in_*.dll of a player folder as the
 // player does, fills each record's host fields (main window, instance, output module,
 // visualisation and DSP functions) and calls Init; at the end it calls Quit. On request it
-// then initialises the general purpose plug-ins, as the player does: those that its input
-// plug-in libraries present too, and every Plugins\gen_*.dll. It keeps a playlist,
+// then initialises the general purpose plug-ins of every Plugins\gen_*.dll, as the player
+// does, and on further request first those that its input plug-in libraries present too,
+// as a player that looked for them there would. It keeps a playlist,
 // answers the messages plug-ins send its main and playlist windows (files added, inserted
 // and dropped, and extended file information, which it asks of the input plug-in that
 // owns the file), plays entries through the input plug-in that claims them, polls
@@ -58,9 +59,13 @@ struct player_options {
     int tick_ms = 20;         // audio played per timer tick
     int timer_ms = 5;         // real time between ticks
     bool shuffle = false;     // answered to IPC_GET_SHUFFLE; the stand-in still goes in order
-    // Initialise the general purpose plug-ins after the input plug-ins. Their libraries
-    // then stay loaded until the process ends: hooks and subclassed windows lead into them.
+    // Initialise the general purpose plug-ins of gen_*.dll after the input plug-ins. Their
+    // libraries then stay loaded until the process ends: hooks and subclassed windows lead
+    // into them.
     bool general_purpose_plugins = false;
+    // With general_purpose_plugins: start the general purpose records of the input
+    // plug-in libraries first (the real player never looks for them there).
+    bool input_general_purpose_records = false;
 };
 
 class player : private window_handler {
@@ -107,6 +112,7 @@ private:
     LRESULT on_main_message(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
     LRESULT on_playlist_message(UINT message, WPARAM wparam, LPARAM lparam,
                                 bool& handled) override;
+    void load_input_plugins(const player_folder& folder, HANDLE search, WIN32_FIND_DATAW& entry);
     void load_general_purpose_plugins(const player_folder& folder);
     const input_plugin* plugin_for(const std::string& name) const;
     In_Module* input_for(const std::string& name) const;

@@ -90,6 +90,7 @@ player_folder::player_folder(const std::string& parent) {
             std::to_string(GetTickCount()) + "-" + std::to_string(counter++) + "\\";
     make_folders(plugins());
     copy_file(build_folder() + "in_quorvel.dll", plugin_path());
+    copy_file(build_folder() + "gen_quorvel.dll", plugins() + "gen_quorvel.dll");
 }
 
 player_folder::~player_folder() { remove_or_mark(root_); }
@@ -97,6 +98,12 @@ player_folder::~player_folder() { remove_or_mark(root_); }
 void player_folder::add_plugin(const std::string& built_name,
                                const std::string& installed_name) const {
     copy_file(build_folder() + built_name, plugins() + installed_name);
+}
+
+void player_folder::remove_plugin(const std::string& installed_name) const {
+    if (!DeleteFileW(extended(plugins() + installed_name).c_str())) {
+        throw std::runtime_error("cannot delete " + plugins() + installed_name);
+    }
 }
 
 void player_folder::set_setting(const std::string& section, const std::string& key,

@@ -1,5 +1,6 @@
 // A player-like folder on disk, as the player's installation lays it out:
-//   <root>\Plugins\in_quorvel.dll (the DLL as built) and any fixture plug-ins beside it.
+//   <root>\Plugins\in_quorvel.dll and gen_quorvel.dll (the DLLs as built, as the installer
+//   puts them) and any fixture plug-ins beside them.
 // Each folder has a name of its own, so every folder loads a fresh copy of the DLL with
 // fresh process-wide state. The folder and everything in it is removed at the end; what a
 // library still loaded holds back goes when a later folder is made after its process.
@@ -28,6 +29,8 @@ public:
 
     // Copies a DLL of the build into Plugins under the given name.
     void add_plugin(const std::string& built_name, const std::string& installed_name) const;
+    // Deletes a file of Plugins, say in_quorvel.dll for a folder with the companion alone.
+    void remove_plugin(const std::string& installed_name) const;
     void set_setting(const std::string& section, const std::string& key,
                      const std::string& value) const;
     // Writes a file below the root, creating its folders; returns its full path.

@@ -83,22 +83,97 @@ TEST(general_purpose_record, fixed_fields_as_the_player_reads_them) {
     FreeLibrary(library);
 }
 
-TEST(general_purpose_record, each_library_gets_the_main_window_and_itself_before_init) {
-    // A library of general purpose plug-ins alone, beside the input plug-ins.
+winampGeneralPurposePlugin* own_record_of(HMODULE library) {
+    auto get = reinterpret_cast<winampGetGeneralPurposePlugin_fn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "winampGetGeneralPurposePlugin")));
+    return get ? get() : nullptr;
+}
+
+// The files a player folder may hold, as the real player starts them (gen_*.dll only)
+// and as a player that also started the input library's own record would.
+struct setup_case {
+    const char* name;
+    bool input_dll;
+    bool companion;
+    bool input_record_too;
+    std::vector<std::string> started;  // the libraries whose record was started, in order
+    bool integrated;                   // hooks in place and windows subclassed
+};
+
+class plugin_files : public ::testing::TestWithParam<setup_case> {};
+
+TEST_P(plugin_files, start_the_general_purpose_face_once_through_whichever_library) {
+    const setup_case& c = GetParam();
     host::player_folder folder;
-    folder.add_plugin("in_quorvel.dll", "gen_quorvel.dll");
-    auto player = general_purpose_player(folder);
-    const auto& plugins = player->general_purpose_plugins();
-    ASSERT_EQ(plugins.size(), 2u);
-    EXPECT_EQ(plugins[0].file_name, "in_quorvel.dll");
-    EXPECT_EQ(plugins[0].library, player->input("in_quorvel.dll")->library) << "not loaded twice";
-    EXPECT_EQ(plugins[1].file_name, "gen_quorvel.dll");
-    EXPECT_NE(plugins[1].library, plugins[0].library);
-    for (const auto& plugin : plugins) {
-        EXPECT_EQ(plugin.record->hwndParent, player->main_window()) << plugin.file_name;
-        EXPECT_EQ(plugin.record->hDllInstance, plugin.library) << plugin.file_name;
+    if (!c.input_dll) folder.remove_plugin("in_quorvel.dll");
+    if (!c.companion) folder.remove_plugin("gen_quorvel.dll");
+    folder.set_setting("quorvel", "media_library", "true");
+    folder.set_setting("quorvel", "play_list_features", "true");
+    const std::string sheet = folder.write_file("music\\b.cue", two_tracks);
+    LoadLibraryA("comdlg32.dll");
+    host::message_box_answerer answerer;
+    host::player_options options;
+    options.general_purpose_plugins = true;
+    options.input_general_purpose_records = c.input_record_too;
+    host::player player(folder, options);
+
+    strings started;
+    for (const auto& plugin : player.general_purpose_plugins()) {
+        started.push_back(plugin.file_name);
+        EXPECT_EQ(plugin.record->hwndParent, player.main_window()) << plugin.file_name;
+        // The one record holds what the player filled in last.
+        EXPECT_EQ(plugin.record->hDllInstance, player.general_purpose_plugins().back().library);
         EXPECT_EQ(plugin.init_result, 0) << plugin.file_name;
+        // One record, in the one loaded in_quorvel.dll: settings and sheets are shared.
+        EXPECT_EQ(plugin.record, own_record_of(player.input("in_quorvel.dll")->library))
+            << plugin.file_name;
     }
+    EXPECT_EQ(started, c.started);
+
+    const strings all_four = {"GetFileAttributesA", "GetFileAttributesW", "CreateFileA",
+                              "CreateFileW"};
+    EXPECT_EQ(file_functions_on(sheet + ",2"), c.integrated ? all_four : strings{});
+    player.add_file(sheet);
+    EXPECT_EQ(player.playlist(),
+              c.integrated ? (strings{sheet + ",1", sheet + ",2"}) : strings{sheet});
+    if (c.input_dll) {
+        EXPECT_TRUE(player.quorvel().IsOurFile((sheet + ",2").c_str()));
+    }
+
+    if (c.input_dll) {
+        EXPECT_TRUE(answerer.boxes().empty()) << answerer.boxes()[0].text;
+        return;
+    }
+    // The companion alone says so, once however often it is asked, and loads nothing.
+    HMODULE companion = GetModuleHandleA("gen_quorvel.dll");
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(own_record_of(companion), nullptr);
+    const auto boxes = answerer.wait_for(1);
+    Sleep(200);
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Quorvel");
+    EXPECT_NE(boxes[0].text.find("in_quorvel.dll"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(GetModuleHandleA("in_quorvel.dll"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    setups, plugin_files,
+    ::testing::Values(setup_case{"input_dll_alone", true, false, false, {}, false},
+                      setup_case{"both_dlls", true, true, false, {"gen_quorvel.dll"}, true},
+                      setup_case{"both_dlls_and_the_input_dlls_own_record",
+                                 true,
+                                 true,
+                                 true,
+                                 {"in_quorvel.dll", "gen_quorvel.dll"},
+                                 true},
+                      setup_case{"companion_alone", false, true, false, {}, false}),
+    [](const ::testing::TestParamInfo<setup_case>& param) { return param.param.name; });
+
+TEST(companion, stays_a_few_kilobytes) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(GetFileAttributesExA((host::build_folder() + "gen_quorvel.dll").c_str(),
+                                     GetFileExInfoStandard, &data));
+    EXPECT_LT(data.nFileSizeLow, 16u * 1024u);
 }
 
 struct settings_case {

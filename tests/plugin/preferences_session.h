@@ -32,9 +32,13 @@ struct installed_plugin {
     const char* installed_name;
 };
 
+// The text of the user's language: the plug-in speaks Russian to a Russian user interface.
+inline const char* in_language(const char* english, const char* russian) {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? russian : english;
+}
+
 class preferences_session : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8"; }
 
     // Settings and plug-ins are in place before the player starts and loads them.
     void start(const std::vector<installed_plugin>& plugins = {},

@@ -38,7 +38,10 @@ enum general_control : int {
     resolve_dead_files_box = 123,
 };
 
-const char restart_notice[] = "Необходим перезапуск для вступления изменений в силу";
+std::string restart_notice() {
+    return test::in_language("Restart the player for the changes to take effect",
+                             "Необходим перезапуск для вступления изменений в силу");
+}
 
 const char* const option_keys[] = {"title_format",
                                    "media_library",
@@ -55,9 +58,11 @@ TEST_F(preferences, open_over_the_players_window_with_three_tabs_laid_out_for_th
     start();
     open_preferences([this](HWND dialog) {
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), player->main_window());
-        EXPECT_EQ(text_of(dialog), "Настройка Quorvel");
+        EXPECT_EQ(text_of(dialog), test::in_language("Quorvel Settings", "Настройка Quorvel"));
         EXPECT_EQ(host::tab_captions(dialog, tab_control),
-                  (std::vector<std::string>{"Общая", "Модули\\Форматы", "FLAC"}));
+                  (std::vector<std::string>{test::in_language("General", "Общая"),
+                                            test::in_language("File Types", "Модули\\Форматы"),
+                                            "FLAC"}));
 
         const LONG units = GetDialogBaseUnits();
         const int bx = LOWORD(units);
@@ -98,12 +103,18 @@ TEST_F(preferences, pages_show_the_options_and_their_texts) {
     open_preferences([](HWND dialog) {
         HWND general = page_of(dialog);
         EXPECT_EQ(text_of(general, title_edit), "%artist% - %title%");
-        EXPECT_EQ(text_of(general, media_library_box), "Поддержка медиа библиотеки");
-        EXPECT_EQ(text_of(general, unpack_cues_box), "Распаковывать cue файлы, когда добавлены");
+        EXPECT_EQ(text_of(general, media_library_box),
+                  test::in_language("Media library support", "Поддержка медиа библиотеки"));
+        EXPECT_EQ(text_of(general, unpack_cues_box),
+                  test::in_language("Unpack CUE files when added",
+                                    "Распаковывать cue файлы, когда добавлены"));
         EXPECT_EQ(text_of(general, help_text),
-                  "Имена полей: %artist%, %album%, %track%, %file%, %title%\n"
-                  "Опционально включая текст в тегах.\n"
-                  "Например: %artist% - %album  - %%title%");
+                  test::in_language("Field names: %artist%, %album%, %track%, %file%, %title%\n"
+                                    "Optionally including text in tags.\n"
+                                    "Example: %artist% - %album  - %%title%",
+                                    "Имена полей: %artist%, %album%, %track%, %file%, %title%\n"
+                                    "Опционально включая текст в тегах.\n"
+                                    "Например: %artist% - %album  - %%title%"));
         EXPECT_TRUE(is_checked(general, ignore_errors_box));
         for (int id : {media_library_box, play_list_features_box, unpack_cues_box,
                        remove_audio_box, resolve_dead_files_box}) {
@@ -115,14 +126,16 @@ TEST_F(preferences, pages_show_the_options_and_their_texts) {
         select_tab(dialog, tab_control, flac_tab);
         HWND flac = page_of(dialog);
         ASSERT_NE(flac, general);
-        EXPECT_EQ(text_of(flac, 101), "Распаковка вложенных CUE листов");
+        EXPECT_EQ(text_of(flac, 101),
+                  test::in_language("Unpack embedded CUE sheets", "Распаковка вложенных CUE листов"));
         EXPECT_FALSE(is_checked(flac, 101));
         EXPECT_TRUE(is_enabled(flac, 101));
-        EXPECT_EQ(text_of(flac, 104), "Спросить");
+        EXPECT_EQ(text_of(flac, 104), test::in_language("Ask", "Спросить"));
         for (int id = 102; id <= 108; ++id) EXPECT_FALSE(is_enabled(flac, id)) << id;
 
         select_tab(dialog, tab_control, file_types_tab);
-        EXPECT_EQ(text_of(page_of(dialog), 104), "Используемый модуль:");
+        EXPECT_EQ(text_of(page_of(dialog), 104),
+                  test::in_language("Plug-in used:", "Используемый модуль:"));
         EXPECT_EQ(SendDlgItemMessageW(dialog, tab_control, TCM_GETCURSEL, 0, 0), file_types_tab);
     });
 }
@@ -199,7 +212,7 @@ TEST_F(preferences, a_changed_restart_option_is_noticed_once) {
         ASSERT_EQ(boxes.size(), c.notices) << c.media_library_clicks << " " << c.play_list_clicks;
         for (const auto& box : boxes) {
             EXPECT_EQ(box.caption, "Quorvel");
-            EXPECT_EQ(box.text, restart_notice);
+            EXPECT_EQ(box.text, restart_notice());
             EXPECT_EQ(box.owner, nullptr);
             EXPECT_FALSE(box.has_cancel);
         }
@@ -237,15 +250,17 @@ TEST_F(preferences, library_options_disabled_while_the_library_is_off_keep_their
 
 TEST_F(preferences, the_title_is_shown_up_to_255_characters_and_kept_up_to_254) {
     start();
-    const struct {
+    struct title_case {
         std::string typed;
         std::string shown_again;
         std::string stored;  // in the ANSI code page
-    } cases[] = {
+    };
+    std::vector<title_case> cases = {
         {std::string(300, 'x'), std::string(255, 'x'), std::string(254, 'x')},
         {"", "", ""},
-        {"Трек %track%", "Трек %track%", "\xD2\xF0\xE5\xEA %track%"},
     };
+    // The settings file is in the ANSI code page: Cyrillic keeps only where it has it.
+    if (GetACP() == 1251) cases.push_back({"Трек %track%", "Трек %track%", "\xD2\xF0\xE5\xEA %track%"});
     for (const auto& c : cases) {
         open_preferences([&c](HWND dialog) {
             host::set_text(page_of(dialog), title_edit, c.typed);

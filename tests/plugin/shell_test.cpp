@@ -39,10 +39,11 @@ TEST(shell_record, fixed_fields_as_the_player_reads_them) {
     EXPECT_STREQ(record->description, "Quorvel v0.57c");
     EXPECT_EQ(record->is_seekable, 1);
     EXPECT_EQ(record->UsesOutputPlug, 1);
-    // Under code page 1252 the Cyrillic label cannot be held; every other byte is exact.
+    // An English user interface on code page 1252 (the test command's setting): the
+    // label in English, with the trailing spaces of the Russian one.
     EXPECT_EQ(GetACP(), 1252u);
     EXPECT_EQ(extension_list(record->FileExtensions),
-              std::string("CUE\0CUE ???? (*.CUE)      \0\0", 28));
+              std::string("CUE\0CUE file (*.CUE)      \0\0", 28));
 
     for (auto entry : {reinterpret_cast<void*>(record->Config),
                        reinterpret_cast<void*>(record->About), reinterpret_cast<void*>(record->Init),

@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "player_folder.h"
 #include "version_info.h"
@@ -26,6 +23,7 @@ namespace fs = std::filesystem;
 
 const std::string installer = host::build_folder() + QUORVEL_INSTALLER_NAME;
 const std::string built_plugin = host::build_folder() + "in_quorvel.dll";
+const std::string built_companion = host::build_folder() + "gen_quorvel.dll";
 
 const char uninstall_key[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvel";
 const char player_key[] = "Software\\Winamp";
@@ -44,9 +42,15 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 // True when the file holds the same bytes as the DLL as built.
-bool is_the_built_plugin(const std::string& path) {
+bool is_the_built_plugin(const std::string& path, const std::string& built = built_plugin) {
     const std::string bytes = read_file(path);
-    return !bytes.empty() && bytes == read_file(built_plugin);
+    return !bytes.empty() && bytes == read_file(built);
+}
+
+// Both DLLs as built, in the Plugins folder.
+bool has_both_plugins(const std::string& plugins) {
+    return is_the_built_plugin(plugins + "in_quorvel.dll") &&
+           is_the_built_plugin(plugins + "gen_quorvel.dll", built_companion);
 }
 
 bool exists(const std::string& path) {
@@ -78,15 +82,6 @@ long run(std::string command_line) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<long>(code);
-}
-
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 std::optional<std::string> registry_text(HKEY root, const char* key, const char* value) {
@@ -168,13 +163,11 @@ long install(const std::string& folder) {
     return run(command);
 }
 
-// Runs the uninstaller with the given command line and waits for it to be done: it copies
-// itself to the temporary folder and runs from there, and the uninstaller's own file is
-// the last thing it removes.
+// Runs the uninstaller with the given command line, as a deployment tool does: when it
+// returns, its work is done, its own file gone from the folder too.
 void uninstall(const std::string& command_line, const std::string& uninstaller) {
     ASSERT_EQ(run(command_line), 0) << command_line;
-    ASSERT_TRUE(eventually([&] { return !exists(uninstaller); }))
-        << "the uninstaller did not finish: " << uninstaller;
+    ASSERT_FALSE(exists(uninstaller)) << "the uninstaller returned before it was done";
 }
 
 class installer_test : public ::testing::Test {
@@ -193,10 +186,10 @@ TEST_F(installer_test, silent_install_puts_the_plugin_into_the_chosen_players_pl
     ASSERT_EQ(install(player), 0);
 
     const std::string plugins = player + "Plugins\\";
-    EXPECT_TRUE(is_the_built_plugin(plugins + "in_quorvel.dll"));
-    EXPECT_EQ(listing(player), (std::set<std::string>{"winamp.exe", "Plugins",
-                                                      "Plugins\\in_quorvel.dll",
-                                                      "Plugins\\uninstall_quorvel.exe"}));
+    EXPECT_TRUE(has_both_plugins(plugins));
+    EXPECT_EQ(listing(player),
+              (std::set<std::string>{"winamp.exe", "Plugins", "Plugins\\in_quorvel.dll",
+                                     "Plugins\\gen_quorvel.dll", "Plugins\\uninstall_quorvel.exe"}));
 
     const std::string uninstaller = plugins + "uninstall_quorvel.exe";
     const struct {
@@ -209,6 +202,7 @@ TEST_F(installer_test, silent_install_puts_the_plugin_into_the_chosen_players_pl
         {"InstallLocation", without_trailing_backslash(plugins)},
         {"UninstallString", "\"" + uninstaller + "\""},
         {"QuietUninstallString", "\"" + uninstaller + "\" /S"},
+        {"DisplayIcon", "\"" + uninstaller + "\",0"},
     };
     for (const auto& field : entry) {
         EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, uninstall_key, field.value).value_or("(absent)"),
@@ -217,10 +211,12 @@ TEST_F(installer_test, silent_install_puts_the_plugin_into_the_chosen_players_pl
     }
 }
 
-TEST_F(installer_test, a_folder_without_the_player_is_installed_into_all_the_same) {
-    const std::string folder = folders_.player("Portable player", false);
-    ASSERT_EQ(install(folder), 0);
-    EXPECT_TRUE(is_the_built_plugin(folder + "Plugins\\in_quorvel.dll"));
+// Nobody is there to say that the folder is right.
+TEST_F(installer_test, a_silent_install_into_a_folder_without_the_player_refuses_and_writes_nothing) {
+    const std::string folder = folders_.player("Not a player", false);
+    EXPECT_EQ(install(folder), 2);
+    EXPECT_TRUE(listing(folder).empty());
+    EXPECT_FALSE(registry_key_exists(HKEY_LOCAL_MACHINE, uninstall_key));
 }
 
 TEST_F(installer_test, installing_again_replaces_the_plugin_and_keeps_the_settings) {
@@ -235,9 +231,10 @@ TEST_F(installer_test, installing_again_replaces_the_plugin_and_keeps_the_settin
     write_file(plugins + "in_quorvel.ini", settings);
     write_file(plugins + "in_other.dll", "another input plug-in");
     write_file(plugins + "in_quorvel.dll", "an older build");
+    write_file(plugins + "gen_quorvel.dll", "an older companion");
 
     ASSERT_EQ(install(player), 0);
-    EXPECT_TRUE(is_the_built_plugin(plugins + "in_quorvel.dll"));
+    EXPECT_TRUE(has_both_plugins(plugins));
     EXPECT_EQ(read_file(plugins + "in_quorvel.ini"), settings);
     EXPECT_EQ(read_file(plugins + "in_other.dll"), "another input plug-in");
     EXPECT_TRUE(exists(plugins + "uninstall_quorvel.exe"));
@@ -264,6 +261,22 @@ TEST_F(installer_test, silent_uninstall_removes_what_was_installed_and_keeps_the
     EXPECT_EQ(read_file(plugins + "in_other.dll"), "another input plug-in");
 }
 
+TEST_F(installer_test, a_plugin_in_use_stops_the_uninstall_with_everything_in_place) {
+    const std::string player = folders_.player("Winamp");
+    const std::string plugins = player + "Plugins\\";
+    ASSERT_EQ(install(player), 0);
+    const auto before = listing(player);
+    // As the running player holds it.
+    HMODULE held = LoadLibraryA((plugins + "in_quorvel.dll").c_str());
+    ASSERT_NE(held, nullptr);
+    const std::string uninstaller = plugins + "uninstall_quorvel.exe";
+    EXPECT_EQ(run("\"" + uninstaller + "\" /S"), 1);
+    FreeLibrary(held);
+    EXPECT_EQ(listing(player), before);
+    EXPECT_TRUE(has_both_plugins(plugins));
+    EXPECT_TRUE(registry_key_exists(HKEY_LOCAL_MACHINE, uninstall_key));
+}
+
 TEST_F(installer_test, uninstalling_an_earlier_install_keeps_the_entry_of_the_later_one) {
     const std::string first = folders_.player("First player");
     const std::string second = folders_.player("Second player");
@@ -274,7 +287,8 @@ TEST_F(installer_test, uninstalling_an_earlier_install_keeps_the_entry_of_the_la
     uninstall("\"" + uninstaller + "\" /S", uninstaller);
 
     EXPECT_FALSE(exists(first + "Plugins\\in_quorvel.dll"));
-    EXPECT_TRUE(is_the_built_plugin(second + "Plugins\\in_quorvel.dll"));
+    EXPECT_FALSE(exists(first + "Plugins\\gen_quorvel.dll"));
+    EXPECT_TRUE(has_both_plugins(second + "Plugins\\"));
     EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, uninstall_key, "InstallLocation").value_or(""),
               second + "Plugins");
 }
@@ -286,6 +300,7 @@ TEST_F(installer_test, the_proposed_folder_is_the_one_the_player_recorded_or_the
     ASSERT_GT(GetEnvironmentVariableA("ProgramFiles", program_files, MAX_PATH), 0u);
     const std::string usual = std::string(program_files) + "\\Winamp\\";
     const bool usual_existed = exists(usual);
+    if (!usual_existed) write_file(usual + "winamp.exe", "MZ stand-in for the player");
 
     const std::string recorded = folders_.player("Recorded player");
     const std::string uninstalled = folders_.player("Player with an uninstaller");
