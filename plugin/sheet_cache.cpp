@@ -66,8 +66,8 @@ bool with_sheet(const std::string& sheet_path, Use use) {
         if (held) held_stamp = held->stamp;
         forgotten_before = forgotten;
     }
-    std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
     if (held_stamp) {
+        const std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
         const std::uint64_t now = clock_ms();
         std::lock_guard<std::mutex> hold(cache_lock);
         held_sheet* held = sheet_cache.find(sheet_path);
@@ -81,15 +81,17 @@ bool with_sheet(const std::string& sheet_path, Use use) {
     }
     if (is_resolving(sheet_path)) return false;
     std::optional<track_map> tracks;
+    std::optional<file_stamp> stamp;
     {
         resolution_scope scope(sheet_path);
-        tracks = resolve_sheet(sheet_path);
+        tracks = resolve_sheet(sheet_path, stamp);
     }
     if (!tracks) return false;
     const std::uint64_t now = clock_ms();
     std::lock_guard<std::mutex> hold(cache_lock);
     if (forgotten != forgotten_before) return use(*tracks);
-    // The stamp was taken before the read: a change during it is seen at the next check.
+    // The stamp is the file's before its bytes were read: a later change is seen at the
+    // next check. A sheet whose stamp is unknown is read again at its first check.
     held_sheet read{std::move(*tracks), stamp.value_or(file_stamp{}), now};
     return use(sheet_cache.insert(sheet_path, std::move(read)).tracks);
 }
