@@ -108,6 +108,16 @@ bool find_track(const std::string& sheet_path, track& record) {
     });
 }
 
+bool visit_track(const std::string& sheet_path, int number,
+                 void (*visit)(const track& record, void* context), void* context) {
+    return with_sheet(sheet_path, [number, visit, context](const track_map& tracks) {
+        const auto found = tracks.find(number);
+        if (found == tracks.end()) return false;
+        visit(found->second, context);
+        return true;
+    });
+}
+
 std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path) {
     std::optional<track_map> copy;
     with_sheet(sheet_path, [&copy](const track_map& tracks) {

@@ -27,6 +27,12 @@ constexpr std::uint64_t sheet_trusted_ms = 2000;
 // stored track's, on failure record is untouched.
 bool find_track(const std::string& sheet_path, track& record);
 
+// Like find_track, but hands the held record to visit(record, context) under the cache's
+// lock instead of copying it: no text is copied, which under the player's heap costs more
+// than the look-up. visit must not call the player, another plug-in or the file system.
+bool visit_track(const std::string& sheet_path, int number,
+                 void (*visit)(const track& record, void* context), void* context);
+
 // Every track of a sheet that has a track 1, ordered by number.
 std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path);
 
