@@ -138,10 +138,10 @@ int main(int argc, char** argv) {
     host::player player(folder);
     In_Module& quorvel = player.quorvel();
     std::printf("GetFileInfo, %d entries over %d sheets of %d tracks (one in ten FLAC), "
-                "%d later passes; cache bound %.1f MB\n",
+                "%d later passes; cache bound %.1f MB\n\n",
                 sheets * tracks, sheets, tracks, later_passes, cue::sheet_cache_bytes / 1048576.0);
-    std::printf("%-12s %12s %12s %12s %12s %10s %14s %14s\n", "order", "first us", "later us",
-                "later min", "later max", "wrong", "private before", "private after");
+    std::printf("| order | first pass, µs an entry | later passes, µs an entry: median (lowest to "
+                "highest) | wrong answers | private bytes grown |\n|---|---:|---:|---:|---:|\n");
     int failures = 0;
     for (std::size_t o = 0; o < std::size(orders); ++o) {
         const std::size_t before = private_bytes();
@@ -154,9 +154,10 @@ int main(int argc, char** argv) {
         const std::size_t after = private_bytes();
         std::vector<double> sorted = later;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("%-12s %12.2f %12.3f %12.3f %12.3f %10d %14zu %14zu\n", orders[o], first,
-                    sorted[sorted.size() / 2], sorted.front(), sorted.back(), wrong, before,
-                    after);
+        std::printf("| %s | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to %.2f MB) |\n",
+                    orders[o], first, sorted[sorted.size() / 2], sorted.front(), sorted.back(),
+                    wrong, (static_cast<double>(after) - static_cast<double>(before)) / 1048576,
+                    static_cast<double>(before) / 1048576, static_cast<double>(after) / 1048576);
         failures += wrong;
     }
     return failures == 0 ? 0 : 1;

@@ -51,7 +51,7 @@ void compare(const char* what, int calls_per_round, Hooked hooked, Real real) {
         own_ns.push_back(hooked_ns.back() - real_ns.back());
     }
     std::sort(own_ns.begin(), own_ns.end());
-    std::printf("%-50s %9.0f %9.0f %9.0f (%.0f to %.0f)\n", what, median(hooked_ns),
+    std::printf("| %s | %.0f | %.0f | %.0f (%.0f to %.0f) |\n", what, median(hooked_ns),
                 median(real_ns), median(own_ns), own_ns.front(), own_ns.back());
 }
 
@@ -83,9 +83,9 @@ int main() {
 
     // As long as a name in a music folder, and refused at once for its wildcard.
     const std::string refused = folder.root() + "music\\Some Performer\\Some Album\\01 Opening?.mp3";
-    std::printf("%d rounds, ns per call: median of the rounds (the hook's own: lowest to highest)\n",
+    std::printf("%d rounds, ns per call: median of the rounds (the hook's own: lowest to highest)\n\n",
                 rounds);
-    std::printf("%-50s %9s %9s %9s\n", "", "hooked", "real", "hook's own");
+    std::printf("| call | hooked ns | real ns | the hook's own ns |\n|---|---:|---:|---:|\n");
     compare("GetFileAttributesA, a name refused at once", 20000,
             attributes_a(&GetFileAttributesA, refused),
             attributes_a(cue::trampoline_GetFileAttributesA, refused));

@@ -3,7 +3,7 @@
 // start and its length read. The sides take turns in rounds (which goes first alternates),
 // and each line gives the median of the rounds with their spread (lowest to highest) and
 // the median of the rounds' ratios (the peer's time over ours: above 1 means ours is
-// faster).
+// faster), as the rows of a Markdown table.
 //
 // CUE text against libcue's parser; the sheet embedded in a FLAC file against libFLAC's
 // simple iterator (one pass over the blocks, fetching only STREAMINFO, CUESHEET and
@@ -134,10 +134,11 @@ std::vector<double> run_rounds(side& ours, side& peer) {
     return ratios;
 }
 
-void print_spread(const char* label, std::vector<double> values, const char* unit, int digits) {
+// "median unit (lowest to highest)", in a cell of the table row each comparison prints.
+void print_spread(std::vector<double> values, const char* unit, int digits) {
     std::sort(values.begin(), values.end());
-    std::printf("  %s %.*f %s (%.*f to %.*f)", label, digits, median(values), unit, digits,
-                values.front(), digits, values.back());
+    std::printf("%.*f %s (%.*f to %.*f)", digits, median(values), unit, digits, values.front(),
+                digits, values.back());
 }
 
 std::vector<record> ours_cue(const std::string& sheet) {
@@ -194,11 +195,13 @@ void compare_cue(const std::vector<std::string>& sheets, const std::string& name
         for (double& s : seconds) s = static_cast<double>(bytes) / s / 1e6;
         return seconds;
     };
-    std::printf("CUE %s, %lld bytes, %d rounds\n", name.c_str(), bytes, rounds);
-    print_spread("ours", mb_per_s(ours.seconds_per_unit), "MB/s", 1);
-    print_spread("  libcue", mb_per_s(peer.seconds_per_unit), "MB/s", 1);
-    print_spread("  ratio", ratios, "x", 2);
-    std::printf("\n");
+    std::printf("| CUE: %s, %lld bytes | ", name.c_str(), bytes);
+    print_spread(mb_per_s(ours.seconds_per_unit), "MB/s", 1);
+    std::printf(" | libcue ");
+    print_spread(mb_per_s(peer.seconds_per_unit), "MB/s", 1);
+    std::printf(" | ");
+    print_spread(ratios, "x", 2);
+    std::printf(" |\n");
 }
 
 // libFLAC's side: the same record per track, from a CUESHEET and its tags.
@@ -333,15 +336,15 @@ void compare_flac(const std::string& path, const char* peer_name,
         for (double& s : seconds) s *= 1e6;
         return seconds;
     };
-    std::printf("FLAC %s against %s, %d rounds, %zu tracks ours, %zu theirs\n",
-                fs::path(path).filename().string().c_str(), peer_name, rounds,
-                ours_flac(path).size(), peer_read(path).size());
-    print_spread("ours", us(ours.seconds_per_unit), "us", 1);
-    std::printf(" %lld bytes", ours.bytes_per_unit);
-    print_spread("  peer", us(peer.seconds_per_unit), "us", 1);
-    std::printf(" %lld bytes", peer.bytes_per_unit);
-    print_spread("  ratio", ratios, "x", 2);
-    std::printf("\n");
+    std::printf("| FLAC: %s (%zu tracks; libFLAC %zu) | ",
+                fs::path(path).filename().string().c_str(), ours_flac(path).size(),
+                peer_read(path).size());
+    print_spread(us(ours.seconds_per_unit), "µs", 1);
+    std::printf(", %lld bytes read | %s ", ours.bytes_per_unit, peer_name);
+    print_spread(us(peer.seconds_per_unit), "µs", 1);
+    std::printf(", %lld bytes read | ", peer.bytes_per_unit);
+    print_spread(ratios, "x", 2);
+    std::printf(" |\n");
 }
 
 std::string synthetic_sheet(int tracks) {
@@ -371,6 +374,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::freopen("/dev/null", "w", stderr);  // libcue reports every syntax error there
+    std::printf("%d rounds a line; each cell: the median (lowest to highest round)\n\n", rounds);
+    std::printf("| input | ours | peer | peer's time / ours |\n|---|---:|---:|---:|\n");
     std::vector<std::string> parsed_by_both;
     for (const auto& entry : fs::recursive_directory_iterator(argv[first])) {
         std::string extension = entry.path().extension().string();

@@ -129,25 +129,30 @@ private:
     bool pending_length_set_ = false;
 };
 
+// Into a string just made: an empty text is left as it is.
+void put(std::string& text, std::string_view value) {
+    if (!value.empty()) text = std::string(value);
+}
+
 void sheet_reader::store(const reading& t, bool to_audio_end) {
     parsed_track& stored = out_.tracks.emplace_back();
     track& r = stored.record;
-    r.title = t.title;
-    r.performer = t.performer;
-    r.album = t.album;
-    r.album_performer = t.album_performer;
+    put(r.title, t.title);
+    put(r.performer, t.performer);
+    put(r.album, t.album);
+    put(r.album_performer, t.album_performer);
     r.number = t.number;
     const audio_location& audio = location_of(t.file);
-    r.directory = audio.directory;
-    r.file_name = audio.file_name;
+    put(r.directory, audio.directory);
+    put(r.file_name, audio.file_name);
     r.start = t.start;
     r.end = t.end;
     r.seamless_next = t.seamless_next;
-    r.genre = t.genre;
-    r.date = t.date;
-    r.comment = t.comment;
+    put(r.genre, t.genre);
+    put(r.date, t.date);
+    put(r.comment, t.comment);
     r.sheet_offset = t.sheet_offset;
-    if (t.file != no_file) stored.file_value = files_[t.file].value;
+    if (t.file != no_file) put(stored.file_value, files_[t.file].value);
     stored.to_audio_end = to_audio_end;
     stored.track_statement_end = t.track_statement_end;
     stored.title_statement = t.title_statement;

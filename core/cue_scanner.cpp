@@ -54,15 +54,24 @@ std::string_view cue_scanner::read_quoted_value() {
     if (p_ == end_) return {};
     if (*p_++ != '"') return {};
     const char* start = p_;
-    while (p_ != end_ && *p_ != '"' && *p_ != '\n') ++p_;
-    if (p_ == end_) return {};
-    const char* stop = p_;
-    if (*p_ == '"') {
-        ++p_;
-    } else if (stop != start && stop[-1] == '\r') {
-        --stop;  // the CR of a CR LF line end
+    const auto left = static_cast<std::size_t>(end_ - start);
+    // The closing quote, unless the line ends first.
+    const auto* quote = static_cast<const char*>(left ? std::memchr(start, '"', left) : nullptr);
+    const char* limit = quote ? quote : end_;
+    const auto* line_end = static_cast<const char*>(
+        limit != start ? std::memchr(start, '\n', static_cast<std::size_t>(limit - start)) : nullptr);
+    if (line_end) {
+        p_ = line_end;
+        const char* stop = line_end;
+        if (stop != start && stop[-1] == '\r') --stop;  // the CR of a CR LF line end
+        return between(start, stop);
     }
-    return between(start, stop);
+    if (!quote) {
+        p_ = end_;
+        return {};
+    }
+    p_ = quote + 1;
+    return between(start, quote);
 }
 
 std::string_view cue_scanner::read_remark_value() {
