@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
-#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <unordered_set>
@@ -16,7 +16,7 @@ namespace cue {
 
 // Through the C library rather than a stream: opening a stream costs more than reading
 // the few hundred bytes a sheet takes. Past 2 GB, where a long cannot hold the position,
-// the size comes from the file system.
+// a stream tells the size.
 file_source::file_source(const std::string& path) {
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return;
@@ -27,9 +27,10 @@ file_source::file_source(const std::string& path) {
     if (end >= 0) {
         size = static_cast<std::uint64_t>(end);
     } else {
-        std::error_code failed;
-        size = std::filesystem::file_size(std::filesystem::u8path(path), failed);
-        if (failed) return;
+        std::ifstream whole(path, std::ios::binary | std::ios::ate);
+        const std::streamoff at = whole ? static_cast<std::streamoff>(whole.tellg()) : -1;
+        if (at < 0) return;
+        size = static_cast<std::uint64_t>(at);
     }
     if (std::fseek(file_, 0, SEEK_SET) != 0) return;
     size_ = size;
