@@ -27,15 +27,17 @@ private:
 
 // Straight through the system, one open and as few reads as the size allows: a
 // collection's first look reads a thousand sheets.
-file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes,
-                          file_stamp* stamp) {
+file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes) {
     const file_handle file(CreateFileA(path.c_str(), GENERIC_READ,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return file_read::cannot_open;
-    BY_HANDLE_FILE_INFORMATION about;
-    if (!GetFileInformationByHandle(file.get(), &about)) return file_read::cannot_open;
-    const std::uint64_t size = std::uint64_t{about.nFileSizeHigh} << 32 | about.nFileSizeLow;
+    // Not GetFileInformationByHandle: Wine asks the volume too, for a millisecond.
+    LARGE_INTEGER file_size;
+    if (!GetFileSizeEx(file.get(), &file_size) || file_size.QuadPart < 0) {
+        return file_read::cannot_open;
+    }
+    const auto size = static_cast<std::uint64_t>(file_size.QuadPart);
     if (size > max_bytes) return file_read::too_large;
     std::string read(static_cast<std::size_t>(size), '\0');
     std::size_t got = 0;
@@ -47,11 +49,6 @@ file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std:
     }
     if (got != read.size()) return file_read::short_read;
     bytes = std::move(read);
-    if (stamp) {
-        stamp->size = size;
-        stamp->write_time = std::uint64_t{about.ftLastWriteTime.dwHighDateTime} << 32 |
-                            about.ftLastWriteTime.dwLowDateTime;
-    }
     return file_read::read;
 }
 

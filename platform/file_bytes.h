@@ -5,17 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "core/held_sheets.h"
-
 namespace cue {
 
 // short_read: fewer bytes came than the file's size (a read error, or the file changed
 // while it was read): the bytes are no whole sheet.
 enum class file_read { read, cannot_open, too_large, short_read };
 
-// Fills `bytes` only when the answer is file_read::read, and then `stamp` when given:
-// the file's size and last-write time as they were when it was opened.
-file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes,
-                          file_stamp* stamp = nullptr);
+// Fills `bytes` only when the answer is file_read::read.
+file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes);
 
 }  // namespace cue

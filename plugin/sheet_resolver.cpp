@@ -79,17 +79,17 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
 
 std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path,
                                                       std::optional<file_stamp>& stamp) {
+    // Asked before the bytes are read, and of the same call the cache's checks ask: a
+    // change during the read is seen at the next check.
+    stamp = file_stamp_of(sheet_path);
     std::string bytes;
-    file_stamp read_stamp;
-    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes, &read_stamp)) {
+    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes)) {
     case file_read::cannot_open:
     case file_read::short_read:  // read again next time, whole
         return std::nullopt;
     case file_read::too_large:
-        stamp = file_stamp_of(sheet_path);
         return std::map<int, track>{};
     case file_read::read:
-        stamp = read_stamp;
         break;
     }
     parsed_sheet sheet = parse_sheet(bytes, sheet_path);
