@@ -1,84 +1,164 @@
-// What the player's playlist costs: GetFileInfo for 10,000 track addresses over 10 sheets,
-// asked of the DLL as built, loaded by the stand-in player under Wine. The first pass
-// reads each sheet once; the sheets are then removed from the disk, and the passes after
-// it must still answer every entry from the sheet cache.
+// What the player's playlist costs: GetFileInfo for 10,000 track addresses over 1,000
+// sheets of ten tracks (one in ten a FLAC file with its own sheet, each CUE sheet with an
+// audio file of its own), asked of the DLL as built, loaded by the stand-in player under
+// Wine. Each order starts on sheets not read before: the first pass reads every sheet,
+// the later ones must answer from the cache. Every answer is checked against the sheet.
+// The private bytes are taken before the first pass and after the last.
+//
+//   file_info_bench [LATER_PASSES]   (default 10)
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "fixture_audio.h"
+#include "flac_bytes.h"
 #include "player.h"
 #include "player_folder.h"
+#include "plugin/sheet_cache.h"  // the bound it prints
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-std::string sheet_of(int sheet, int tracks) {
+constexpr int sheets = 1000;
+constexpr int tracks = 10;
+constexpr int seconds_per_track = 13;
+
+std::string cue_sheet(int sheet) {
     std::string text = "PERFORMER \"Performer " + std::to_string(sheet) +
-                       "\"\r\nTITLE \"Album " + std::to_string(sheet) +
-                       "\"\r\nFILE \"audio.wav\" WAVE\r\n";
+                       "\"\r\nTITLE \"Album " + std::to_string(sheet) + "\"\r\nFILE \"audio " +
+                       std::to_string(sheet) + ".wav\" WAVE\r\n";
     for (int n = 1; n <= tracks; ++n) {
-        const int frames = n * 75 * 13;
+        const int seconds = (n - 1) * seconds_per_track;
         text += "  TRACK " + std::to_string(n) + " AUDIO\r\n    TITLE \"Track " +
-                std::to_string(n) + "\"\r\n    INDEX 01 " + std::to_string(frames / 4500) + ":" +
-                std::to_string(frames / 75 % 60) + ":" + std::to_string(frames % 75) + "\r\n";
+                std::to_string(n) + "\"\r\n    INDEX 01 " + std::to_string(seconds / 60) + ":" +
+                std::to_string(seconds % 60) + ":00\r\n";
     }
     return text;
 }
 
+std::string flac_sheet(int sheet) {
+    using namespace fixture;
+    constexpr std::uint64_t rate = 44100;
+    std::vector<flac_track> cue;
+    std::vector<std::string> comments = {"ARTIST=Performer " + std::to_string(sheet),
+                                         "ALBUM=Album " + std::to_string(sheet)};
+    for (int n = 1; n <= tracks; ++n) {
+        cue.push_back({rate * seconds_per_track * static_cast<unsigned>(n - 1),
+                       static_cast<std::uint8_t>(n), {{0, 1}}});
+        comments.push_back("TITLE" + std::to_string(n) + "=Track " + std::to_string(n));
+    }
+    const std::uint64_t total = rate * seconds_per_track * tracks;
+    cue.push_back({total, 170, {}});
+    return "fLaC" + flac_block(flac_streaminfo, flac_streaminfo_body(rate, total)) +
+           flac_block(flac_cuesheet, flac_cuesheet_body(cue)) +
+           flac_block(flac_vorbis_comment, flac_comment_body(comments), true);
+}
+
+struct entry {
+    std::string address;
+    std::string title;
+};
+
+// The sheets of one order, in a folder of their own so that none was read before.
+std::vector<entry> write_collection(const host::player_folder& folder, const std::string& name) {
+    std::vector<entry> entries;
+    for (int s = 0; s < sheets; ++s) {
+        const std::string base = "music\\" + name + "\\" + std::to_string(s);
+        std::string path;
+        if (s % 10 == 9) {
+            path = folder.write_file(base + ".flac", flac_sheet(s));
+        } else {
+            path = folder.write_file(base + ".cue", cue_sheet(s));
+            folder.write_file("music\\" + name + "\\audio " + std::to_string(s) + ".wav",
+                              fixture::audio_file_of_ms(tracks * seconds_per_track * 1000));
+        }
+        for (int n = 1; n <= tracks; ++n) {
+            entries.push_back({path + "," + std::to_string(n), "Performer " + std::to_string(s) +
+                                                                   " - Track " + std::to_string(n)});
+        }
+    }
+    return entries;
+}
+
+std::vector<entry> in_order(std::vector<entry> album, const std::string& order) {
+    if (order == "shuffled") {
+        std::mt19937 random(15);
+        std::shuffle(album.begin(), album.end(), random);
+    } else if (order == "round-robin") {
+        std::vector<entry> turns;
+        for (int n = 0; n < tracks; ++n) {
+            for (int s = 0; s < sheets; ++s) turns.push_back(album[s * tracks + n]);
+        }
+        return turns;
+    }
+    return album;
+}
+
+std::size_t private_bytes() {
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                         sizeof memory);
+    // Wine reports the committed private memory as the page-file usage.
+    return memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+}
+
+// Microseconds per entry of one pass; counts the answers that were not the sheet's.
+double pass_us(In_Module& quorvel, const std::vector<entry>& playlist, int& wrong) {
+    char title[GETFILEINFO_TITLE_LENGTH];
+    const auto begin = clock_type::now();
+    for (const entry& e : playlist) {
+        int length = -2;
+        title[0] = '\0';
+        quorvel.GetFileInfo(e.address.c_str(), title, &length);
+        if (length != seconds_per_track * 1000 || e.title != title) ++wrong;
+    }
+    const std::chrono::duration<double, std::micro> spent = clock_type::now() - begin;
+    return spent.count() / static_cast<double>(playlist.size());
+}
+
 }  // namespace
 
-int main() {
-    constexpr int sheets = 10;
-    constexpr int tracks = 1000;
+int main(int argc, char** argv) {
+    const int later_passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     host::player_folder folder;
     folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
-    fixture::audio_format format;
-    format.sample_rate = 10;
-    format.frames = 36000 * 4;
-    folder.write_file("music\\audio.wav", fixture::audio_file(format));
-    std::vector<std::string> paths;
-    for (int s = 0; s < sheets; ++s) {
-        paths.push_back(folder.write_file("music\\sheet" + std::to_string(s) + ".cue",
-                                          sheet_of(s, tracks)));
-    }
-    std::vector<std::string> playlist;
-    for (int n = 1; n <= tracks; ++n) {
-        for (const std::string& path : paths) playlist.push_back(path + "," + std::to_string(n));
-    }
+    const char* orders[] = {"album", "shuffled", "round-robin"};
+    std::vector<std::vector<entry>> playlists;
+    for (const char* order : orders) playlists.push_back(in_order(write_collection(folder, order), order));
 
     host::player player(folder);
     In_Module& quorvel = player.quorvel();
-    char title[GETFILEINFO_TITLE_LENGTH];
-    int length = 0;
-
-    const auto first = clock_type::now();
-    for (const std::string& entry : playlist) quorvel.GetFileInfo(entry.c_str(), title, &length);
-    const double first_us =
-        std::chrono::duration<double, std::micro>(clock_type::now() - first).count();
-
-    for (const std::string& path : paths) DeleteFileA(path.c_str());
-
-    constexpr int passes = 20;
-    int answered = 0;
-    const auto cached = clock_type::now();
-    for (int pass = 0; pass < passes; ++pass) {
-        for (const std::string& entry : playlist) {
-            length = -2;
-            quorvel.GetFileInfo(entry.c_str(), title, &length);
-            answered += length >= 0 ? 1 : 0;
+    std::printf("GetFileInfo, %d entries over %d sheets of %d tracks (one in ten FLAC), "
+                "%d later passes; cache bound %.1f MB\n\n",
+                sheets * tracks, sheets, tracks, later_passes, cue::sheet_cache_bytes / 1048576.0);
+    std::printf("| order | first pass, µs an entry | later passes, µs an entry: median (lowest to "
+                "highest) | wrong answers | private bytes grown |\n|---|---:|---:|---:|---:|\n");
+    int failures = 0;
+    for (std::size_t o = 0; o < std::size(orders); ++o) {
+        const std::size_t before = private_bytes();
+        int wrong = 0;
+        const double first = pass_us(quorvel, playlists[o], wrong);
+        std::vector<double> later;
+        for (int pass = 0; pass < later_passes; ++pass) {
+            later.push_back(pass_us(quorvel, playlists[o], wrong));
         }
+        const std::size_t after = private_bytes();
+        std::vector<double> sorted = later;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("| %s | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to %.2f MB) |\n",
+                    orders[o], first, sorted[sorted.size() / 2], sorted.front(), sorted.back(),
+                    wrong, (static_cast<double>(after) - static_cast<double>(before)) / 1048576,
+                    static_cast<double>(before) / 1048576, static_cast<double>(after) / 1048576);
+        failures += wrong;
     }
-    const double cached_us =
-        std::chrono::duration<double, std::micro>(clock_type::now() - cached).count();
-    const double calls = static_cast<double>(playlist.size()) * passes;
-    std::printf("GetFileInfo, %zu entries over %d sheets of %d tracks\n", playlist.size(), sheets,
-                tracks);
-    std::printf("  first pass (each sheet read once): %.1f ms in all\n", first_us / 1000);
-    std::printf("  cached passes, sheet files removed: %d of %.0f answered, %.3f us per call\n",
-                answered, calls, cached_us / calls);
-    return answered == static_cast<int>(calls) ? 0 : 1;
+    return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,13 @@
-// What the file-function hooks add to every file call of the player: GetFileAttributesA
-// and CreateFileA + CloseHandle, through the patched functions against the real ones
-// (their trampolines), in alternating rounds of the same run under Wine. Ordinary names
-// cost the replacement a scan of the name; track addresses also a copy of the sheet path and
-// a look at whether the address is a file of its own.
+// What the file-function hooks add to every file call of the player, in nanoseconds a
+// call: the patched function against the real one (its trampoline), in rounds of the same
+// run under Wine where the two take turns call by call. Each round gives the difference of
+// the two means; the line shows the median of the rounds and their spread.
+//
+// The first line is the hook's own cost measured directly: a name the real function
+// refuses at once (it holds a wildcard), so that a call costs well under a microsecond and
+// the file system's noise does not cover what the hook adds. The lines after it are real
+// calls on a file: ordinary names cost the replacement a scan of the name; track addresses
+// also a copy of the sheet path and a look at whether the address is a file of its own.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,33 +25,34 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr int rounds = 41;
-constexpr int calls_per_round = 2000;
-
-template <class Call>
-double round_ns(Call call) {
-    const auto start = clock_type::now();
-    for (int i = 0; i < calls_per_round; ++i) call();
-    const std::chrono::duration<double, std::nano> spent = clock_type::now() - start;
-    return spent.count() / calls_per_round;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
+// Calls alternate, so that both sides see the same moments of the machine.
 template <class Hooked, class Real>
-void compare(const char* what, Hooked hooked, Real real) {
-    std::vector<double> hooked_ns, real_ns;
+void compare(const char* what, int calls_per_round, Hooked hooked, Real real) {
+    std::vector<double> hooked_ns, real_ns, own_ns;
     for (int round = 0; round < rounds; ++round) {
-        // Each side goes first in every other round, so neither gains from a warm start.
-        if (round % 2) real_ns.push_back(round_ns(real));
-        hooked_ns.push_back(round_ns(hooked));
-        if (round % 2 == 0) real_ns.push_back(round_ns(real));
+        std::chrono::duration<double, std::nano> h{0}, r{0};
+        for (int i = 0; i < calls_per_round; ++i) {
+            const auto a = clock_type::now();
+            hooked();
+            const auto b = clock_type::now();
+            real();
+            const auto c = clock_type::now();
+            h += b - a;
+            r += c - b;
+        }
+        hooked_ns.push_back(h.count() / calls_per_round);
+        real_ns.push_back(r.count() / calls_per_round);
+        own_ns.push_back(hooked_ns.back() - real_ns.back());
     }
-    const double h = median(hooked_ns);
-    const double r = median(real_ns);
-    std::printf("%-50s %9.0f ns %9.0f ns %7.3f\n", what, h, r, h / r);
+    std::sort(own_ns.begin(), own_ns.end());
+    std::printf("| %s | %.0f | %.0f | %.0f (%.0f to %.0f) |\n", what, median(hooked_ns),
+                median(real_ns), median(own_ns), own_ns.front(), own_ns.back());
 }
 
 }  // namespace
@@ -75,15 +81,22 @@ int main() {
         return [query, name] { query(name.c_str()); };
     };
 
-    std::printf("%d rounds of %d calls, median per call\n", rounds, calls_per_round);
-    std::printf("%-50s %12s %12s %7s\n", "", "hooked", "real", "ratio");
-    compare("GetFileAttributesA, ordinary name", attributes_a(&GetFileAttributesA, audio),
+    // As long as a name in a music folder, and refused at once for its wildcard.
+    const std::string refused = folder.root() + "music\\Some Performer\\Some Album\\01 Opening?.mp3";
+    std::printf("%d rounds, ns per call: median of the rounds (the hook's own: lowest to highest)\n\n",
+                rounds);
+    std::printf("| call | hooked ns | real ns | the hook's own ns |\n|---|---:|---:|---:|\n");
+    compare("GetFileAttributesA, a name refused at once", 20000,
+            attributes_a(&GetFileAttributesA, refused),
+            attributes_a(cue::trampoline_GetFileAttributesA, refused));
+    compare("GetFileAttributesA, ordinary name", 1000, attributes_a(&GetFileAttributesA, audio),
             attributes_a(cue::trampoline_GetFileAttributesA, audio));
-    compare("CreateFileA + CloseHandle, ordinary name", open_a(&CreateFileA, audio),
+    compare("CreateFileA + CloseHandle, ordinary name", 200, open_a(&CreateFileA, audio),
             open_a(cue::trampoline_CreateFileA, audio));
-    compare("GetFileAttributesA, track address / sheet", attributes_a(&GetFileAttributesA, address),
+    compare("GetFileAttributesA, track address / sheet", 500,
+            attributes_a(&GetFileAttributesA, address),
             attributes_a(cue::trampoline_GetFileAttributesA, sheet));
-    compare("CreateFileA + CloseHandle, track address / sheet", open_a(&CreateFileA, address),
+    compare("CreateFileA + CloseHandle, track address / sheet", 200, open_a(&CreateFileA, address),
             open_a(cue::trampoline_CreateFileA, sheet));
     return 0;
 }

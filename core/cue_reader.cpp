@@ -1,6 +1,9 @@
 #include "core/cue_reader.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/cue_scanner.h"
 #include "core/text_encoding.h"
@@ -8,13 +11,6 @@
 namespace cue {
 
 namespace {
-
-std::string upper_ascii(std::string word) {
-    for (char& c : word) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return word;
-}
 
 // The root a FILE value beginning with one backslash is taken from: the drive of the
 // sheet's folder (C:), or for a sheet on a network path its \\server\share.
@@ -30,10 +26,49 @@ std::string root_of(const std::string& sheet_directory) {
     return sheet_directory.substr(0, 2);
 }
 
-// A track being read, with the FILE value its audio came from and where its statements lie.
+enum class keyword { file, track, performer, title, index, rem, other };
+
+// The keyword a word names, in any case: by its length first, as most words are none.
+keyword keyword_of(std::string_view word) {
+    switch (word.size()) {
+    case 3:
+        return is_keyword(word, "REM") ? keyword::rem : keyword::other;
+    case 4:
+        return is_keyword(word, "FILE") ? keyword::file : keyword::other;
+    case 5:
+        if (is_keyword(word, "TRACK")) return keyword::track;
+        if (is_keyword(word, "TITLE")) return keyword::title;
+        return is_keyword(word, "INDEX") ? keyword::index : keyword::other;
+    case 9:
+        return is_keyword(word, "PERFORMER") ? keyword::performer : keyword::other;
+    default:
+        return keyword::other;
+    }
+}
+
+// The audio file of a FILE line, worked out once for every track that names it.
+struct audio_file {
+    std::string_view value;
+    audio_location location;
+};
+constexpr std::size_t no_file = static_cast<std::size_t>(-1);
+
+// A track being read: its texts are views into the sheet until it is stored, its audio
+// file an index into the sheet's FILE lines.
 struct reading {
-    track record;
-    std::string file_value;
+    std::string_view title;
+    std::string_view performer;
+    std::string_view album;
+    std::string_view album_performer;
+    std::string_view genre;
+    std::string_view date;
+    std::string_view comment;
+    std::size_t file = no_file;
+    int number = 1;
+    track_time start;
+    std::optional<track_time> end;
+    bool seamless_next = true;
+    std::size_t sheet_offset = 0;
     std::size_t track_statement_end = 0;
     std::optional<sheet_span> title_statement;
     std::optional<sheet_span> performer_statement;
@@ -48,25 +83,30 @@ public:
     void read(const char* origin, const char* begin, const char* end);
 
 private:
-    void on_file(const std::string& value);
+    void on_file(std::string_view value);
     void on_track(int number);
     // True when the value went to the current track.
-    bool on_performer(const std::string& value);
-    bool on_title(const std::string& value);
-    void on_remark(const std::string& key, const std::string& value);
+    bool on_performer(std::string_view value);
+    bool on_title(std::string_view value);
+    void on_remark(std::string_view key, std::string_view value);
     // False when the index number cannot be read: the input ends there.
     bool on_index(cue_scanner& scanner);
     void on_end();
 
+    const audio_location& location_of(std::size_t file) const {
+        static const audio_location none;
+        return file == no_file ? none : files_[file].location;
+    }
+    bool same_audio(std::size_t a, std::size_t b) const {
+        const audio_location& x = location_of(a);
+        const audio_location& y = location_of(b);
+        return x.directory == y.directory && x.file_name == y.file_name;
+    }
+
     // Whether the audio exists is a matter of the audio file alone, and a track whose
     // audio is missing was never stored at any later attempt either: so each track is
     // given at its first attempt, and the resolver drops it when its audio is missing.
-    // A stored track is not read again: it is moved out.
-    void store(reading& t, bool to_audio_end) {
-        out_.tracks.push_back({std::move(t.record), std::move(t.file_value), to_audio_end,
-                               t.track_statement_end, t.title_statement,
-                               t.performer_statement});
-    }
+    void store(const reading& t, bool to_audio_end);
     void make_pending() {
         pending_ = current_;
         has_pending_ = true;
@@ -75,6 +115,7 @@ private:
 
     const std::string& sheet_path_;
     parsed_sheet& out_;
+    std::vector<audio_file> files_;
     reading sheet_defaults_;
     reading current_;
     reading pending_;
@@ -88,16 +129,46 @@ private:
     bool pending_length_set_ = false;
 };
 
+// Into a string just made: an empty text is left as it is.
+void put(std::string& text, std::string_view value) {
+    if (!value.empty()) text = std::string(value);
+}
+
+void sheet_reader::store(const reading& t, bool to_audio_end) {
+    parsed_track& stored = out_.tracks.emplace_back();
+    track& r = stored.record;
+    put(r.title, t.title);
+    put(r.performer, t.performer);
+    put(r.album, t.album);
+    put(r.album_performer, t.album_performer);
+    r.number = t.number;
+    const audio_location& audio = location_of(t.file);
+    put(r.directory, audio.directory);
+    put(r.file_name, audio.file_name);
+    r.start = t.start;
+    r.end = t.end;
+    r.seamless_next = t.seamless_next;
+    put(r.genre, t.genre);
+    put(r.date, t.date);
+    put(r.comment, t.comment);
+    r.sheet_offset = t.sheet_offset;
+    if (t.file != no_file) put(stored.file_value, files_[t.file].value);
+    stored.to_audio_end = to_audio_end;
+    stored.track_statement_end = t.track_statement_end;
+    stored.title_statement = t.title_statement;
+    stored.performer_statement = t.performer_statement;
+}
+
 // The distinct FILE values of a sheet, as far as it takes to tell one from several.
 bool names_a_single_audio_file(const char* begin, const char* end) {
     cue_scanner scanner(begin, end);
-    std::string first;
+    std::string_view first;
     bool seen = false;
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
-        if (upper_ascii(scanner.read_word()) == "FILE") {
-            const std::string value = scanner.read_quoted_value();
+        if (is_keyword(scanner.read_word(), "FILE")) {
+            const std::string_view value = scanner.read_quoted_value();
             if (seen && value != first) return false;
             first = value;
             seen = true;
@@ -114,30 +185,30 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.skip_space();
         if (scanner.at_end()) break;
         const std::size_t statement = offset();
-        const std::string keyword = upper_ascii(scanner.read_word());
-        if (keyword == "FILE") {
+        const keyword word = keyword_of(scanner.read_word());
+        if (word == keyword::file) {
             on_file(scanner.read_quoted_value());
-        } else if (keyword == "TRACK") {
+        } else if (word == keyword::track) {
             on_track(scanner.read_track_number());
             scanner.discard_line();
-            current_.record.sheet_offset = statement;
+            current_.sheet_offset = statement;
             current_.track_statement_end = offset();
             continue;
-        } else if (keyword == "PERFORMER") {
+        } else if (word == keyword::performer) {
             const bool to_track = on_performer(scanner.read_quoted_value());
             scanner.discard_line();
             if (to_track) current_.performer_statement = sheet_span{statement, offset()};
             continue;
-        } else if (keyword == "TITLE") {
+        } else if (word == keyword::title) {
             const bool to_track = on_title(scanner.read_quoted_value());
             scanner.discard_line();
             if (to_track) current_.title_statement = sheet_span{statement, offset()};
             continue;
-        } else if (keyword == "INDEX") {
+        } else if (word == keyword::index) {
             if (!on_index(scanner)) break;
-        } else if (keyword == "REM") {
-            const std::string key = upper_ascii(scanner.read_word_in_line());
-            if (key == "GENRE" || key == "DATE" || key == "COMMENT") {
+        } else if (word == keyword::rem) {
+            const std::string_view key = scanner.read_word_in_line();
+            if (is_keyword(key, "GENRE") || is_keyword(key, "DATE") || is_keyword(key, "COMMENT")) {
                 on_remark(key, scanner.read_remark_value());
             }
         }
@@ -146,16 +217,14 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
     on_end();
 }
 
-void sheet_reader::on_file(const std::string& value) {
-    const audio_location audio = resolve_file_path(sheet_path_, value);
-    sheet_defaults_.record.directory = audio.directory;
-    sheet_defaults_.record.file_name = audio.file_name;
-    sheet_defaults_.file_value = value;
+void sheet_reader::on_file(std::string_view value) {
+    files_.push_back({value, resolve_file_path(sheet_path_, value)});
+    const std::size_t file = files_.size() - 1;
+    sheet_defaults_.file = file;
     if (!has_current_) return;
-    track& current = current_.record;
-    if (audio.directory != current.directory || audio.file_name != current.file_name) {
+    if (!same_audio(file, current_.file)) {
         if (has_pending_) {
-            pending_.record.seamless_next = false;
+            pending_.seamless_next = false;
             // A sheet that puts TRACK before FILE gives the pending track no end here:
             // it is the last track of its own file, so it lasts to that file's end.
             store(pending_, !pending_length_set_);
@@ -164,9 +233,7 @@ void sheet_reader::on_file(const std::string& value) {
         if (start_fixed_) {
             store(current_, true);
         } else {
-            current.directory = audio.directory;
-            current.file_name = audio.file_name;
-            current_.file_value = value;
+            current_.file = file;
         }
     } else if (start_fixed_) {
         // The same file again: a started track waits for the next one's start; one not
@@ -188,37 +255,35 @@ void sheet_reader::on_track(int number) {
     indexed_ = false;
     has_current_ = true;
     current_ = sheet_defaults_;
-    current_.record.number = number;
+    current_.number = number;
 }
 
-bool sheet_reader::on_performer(const std::string& value) {
+bool sheet_reader::on_performer(std::string_view value) {
     if (in_header_) {
-        sheet_defaults_.record.album_performer = value;
+        sheet_defaults_.album_performer = value;
     } else if (has_current_) {
-        current_.record.performer = value;
+        current_.performer = value;
         return true;
     }
     return false;
 }
 
-bool sheet_reader::on_title(const std::string& value) {
+bool sheet_reader::on_title(std::string_view value) {
     if (in_header_) {
-        sheet_defaults_.record.album = value;
+        sheet_defaults_.album = value;
     } else if (has_current_) {
-        current_.record.title = value;
+        current_.title = value;
         return true;
     }
     return false;
 }
 
-void sheet_reader::on_remark(const std::string& key, const std::string& value) {
-    track* target = in_header_     ? &sheet_defaults_.record
-                    : has_current_ ? &current_.record
-                                   : nullptr;
+void sheet_reader::on_remark(std::string_view key, std::string_view value) {
+    reading* target = in_header_ ? &sheet_defaults_ : has_current_ ? &current_ : nullptr;
     if (!target) return;
-    if (key == "GENRE") target->genre = value;
-    if (key == "DATE") target->date = value;
-    if (key == "COMMENT") target->comment = value;
+    if (is_keyword(key, "GENRE")) target->genre = value;
+    if (is_keyword(key, "DATE")) target->date = value;
+    if (is_keyword(key, "COMMENT")) target->comment = value;
 }
 
 bool sheet_reader::on_index(cue_scanner& scanner) {
@@ -226,9 +291,9 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
     indexed_ = true;
     int k = 0;
     if (!scanner.read_integer(k)) return false;
-    if (!start_fixed_) current_.record.start = track_time{scanner.read_cue_time()};
+    if (!start_fixed_) current_.start = track_time{scanner.read_cue_time()};
     if (has_pending_) {
-        pending_.record.end = current_.record.start;
+        pending_.end = current_.start;
         pending_length_set_ = true;
         if (k != 0) {
             has_pending_ = false;
@@ -250,12 +315,12 @@ void sheet_reader::on_end() {
 
 }  // namespace
 
-audio_location resolve_file_path(const std::string& sheet_path, const std::string& value) {
+audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
     const std::string sheet_directory = sheet_path.substr(0, sheet_path.rfind('\\') + 1);
     const std::size_t slash = value.rfind('\\');
-    const std::string d = slash == std::string::npos ? std::string() : value.substr(0, slash + 1);
+    const std::string d(slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1));
     audio_location audio;
-    audio.file_name = slash == std::string::npos ? value : value.substr(slash + 1);
+    audio.file_name = std::string(slash == std::string_view::npos ? value : value.substr(slash + 1));
     if (d.empty()) {
         audio.directory = sheet_directory;
     } else if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) {
@@ -274,6 +339,8 @@ parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) 
     const char* end = bytes.data() + bytes.size();
     parsed_sheet sheet;
     sheet.utf8 = encoding.utf8;
+    // Room for the tracks of most sheets, whose tracks take some sixty bytes or more.
+    sheet.tracks.reserve(std::min<std::size_t>(bytes.size() / 64 + 1, 100));
     sheet_reader reader(sheet_path, sheet);
     reader.read(bytes.data(), begin, end);
     return sheet;
@@ -291,7 +358,7 @@ std::vector<int> list_track_numbers(std::string_view bytes) {
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
-        if (scanner.read_word() == "TRACK") {
+        if (scanner.read_word() == std::string_view("TRACK")) {
             const int number = scanner.read_track_number();
             if (numbers.empty() || numbers.back() != number) numbers.push_back(number);
         }

@@ -65,6 +65,6 @@ bool names_one_audio_file(std::string_view bytes);
 std::vector<int> list_track_numbers(std::string_view bytes);
 
 // Where the audio file of a FILE value lies, for a sheet at sheet_path.
-audio_location resolve_file_path(const std::string& sheet_path, const std::string& value);
+audio_location resolve_file_path(const std::string& sheet_path, std::string_view value);
 
 }  // namespace cue

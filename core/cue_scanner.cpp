@@ -1,7 +1,7 @@
 #include "core/cue_scanner.h"
 
 #include <climits>
-
+#include <cstring>
 
 namespace cue {
 
@@ -9,56 +9,81 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// White space by one table look-up: the scanner asks it of nearly every byte.
+struct space_table {
+    bool space[256] = {};
+    constexpr space_table() {
+        for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr space_table spaces;
+
+bool space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
+
+std::string_view between(const char* begin, const char* end) {
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 }  // namespace
 
-bool is_cue_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_cue_space(char c) { return space(c); }
 
 void cue_scanner::skip_space() {
-    while (p_ != end_ && is_cue_space(*p_)) ++p_;
+    while (p_ != end_ && space(*p_)) ++p_;
 }
 
-std::string cue_scanner::read_word() {
+std::string_view cue_scanner::read_word() {
     const char* start = p_;
-    while (p_ != end_ && !is_cue_space(*p_)) ++p_;
-    return std::string(start, p_);
+    while (p_ != end_ && !space(*p_)) ++p_;
+    return between(start, p_);
 }
 
-std::string cue_scanner::read_word_in_line() {
+std::string_view cue_scanner::read_word_in_line() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
     return read_word();
 }
 
 void cue_scanner::discard_line() {
-    while (p_ != end_ && *p_ != '\n') ++p_;
-    if (p_ != end_) ++p_;
+    if (p_ == end_) return;
+    const void* line_end = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
+    p_ = line_end ? static_cast<const char*>(line_end) + 1 : end_;
 }
 
-std::string cue_scanner::read_quoted_value() {
+std::string_view cue_scanner::read_quoted_value() {
     skip_space();
     if (p_ == end_) return {};
     if (*p_++ != '"') return {};
     const char* start = p_;
-    while (p_ != end_ && *p_ != '"' && *p_ != '\n') ++p_;
-    if (p_ == end_) return {};
-    const char* stop = p_;
-    if (*p_ == '"') {
-        ++p_;
-    } else if (stop != start && stop[-1] == '\r') {
-        --stop;  // the CR of a CR LF line end
+    const auto left = static_cast<std::size_t>(end_ - start);
+    // The closing quote, unless the line ends first.
+    const auto* quote = static_cast<const char*>(left ? std::memchr(start, '"', left) : nullptr);
+    const char* limit = quote ? quote : end_;
+    const auto* line_end = static_cast<const char*>(
+        limit != start ? std::memchr(start, '\n', static_cast<std::size_t>(limit - start)) : nullptr);
+    if (line_end) {
+        p_ = line_end;
+        const char* stop = line_end;
+        if (stop != start && stop[-1] == '\r') --stop;  // the CR of a CR LF line end
+        return between(start, stop);
     }
-    return std::string(start, stop);
+    if (!quote) {
+        p_ = end_;
+        return {};
+    }
+    p_ = quote + 1;
+    return between(start, quote);
 }
 
-std::string cue_scanner::read_remark_value() {
+std::string_view cue_scanner::read_remark_value() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
     if (p_ != end_ && *p_ == '"') return read_quoted_value();
     const char* start = p_;
-    while (p_ != end_ && *p_ != '\n') ++p_;
+    if (p_ == end_) return {};
+    const void* line_end = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
+    p_ = line_end ? static_cast<const char*>(line_end) : end_;
     const char* stop = p_;
-    while (stop != start && is_cue_space(stop[-1])) --stop;
-    return std::string(start, stop);
+    while (stop != start && space(stop[-1])) --stop;
+    return between(start, stop);
 }
 
 long long cue_scanner::read_digits() {

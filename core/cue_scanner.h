@@ -1,11 +1,13 @@
 // The lexical rules of CUE text: words, quoted values, numbers and times, read from a
 // cursor over the sheet's bytes. A line ends with LF (a CR before it is white space), so
 // CR LF and LF sheets read alike everywhere. Every rule here consumes at least what it
-// looks at and never reads past the end, so any input is read in linear time.
+// looks at and never reads past the end, so any input is read in linear time. Texts come
+// back as views into the bytes scanned: nothing is copied until a caller keeps it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace cue {
 
@@ -19,16 +21,16 @@ public:
     // White space, line ends included.
     void skip_space();
     // The characters up to the next white space.
-    std::string read_word();
+    std::string_view read_word();
     // A word after spaces and tabs of the same line; empty at the line's end.
-    std::string read_word_in_line();
+    std::string_view read_word_in_line();
     // Everything up to and including the next line end.
     void discard_line();
 
     // A double-quoted value; there is no escape. An unquoted value is empty (its first
     // character is consumed); an unclosed one ends with its line, or is empty when the
     // input ends first.
-    std::string read_quoted_value();
+    std::string_view read_quoted_value();
     // A run of decimal digits after white space; 0 when none starts there (the character
     // seen is consumed).
     int read_track_number();
@@ -37,7 +39,7 @@ public:
     bool read_integer(int& value);
     // The value of a REM line: quoted as read_quoted_value reads it, or else the rest of
     // the line without its surrounding white space.
-    std::string read_remark_value();
+    std::string_view read_remark_value();
     // mm:ss:ff after spaces and tabs, in CD frames. A part without digits counts 0; a
     // missing colon ends the time, the parts not reached count 0. No range is enforced.
     std::uint64_t read_cue_time();
@@ -50,5 +52,16 @@ private:
 };
 
 bool is_cue_space(char c);
+
+// The word equals the keyword, written in upper case, in any case of its letters.
+inline bool is_keyword(std::string_view word, std::string_view upper_keyword) {
+    if (word.size() != upper_keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper != upper_keyword[i]) return false;
+    }
+    return true;
+}
 
 }  // namespace cue

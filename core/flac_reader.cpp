@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <unordered_set>
@@ -13,29 +14,48 @@
 
 namespace cue {
 
+// Through the C library rather than a stream: opening a stream costs more than reading
+// the few hundred bytes a sheet takes. Past 2 GB, where a long cannot hold the position,
+// a stream tells the size.
 file_source::file_source(const std::string& path) {
-    file_.rdbuf()->pubsetbuf(nullptr, 0);
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open()) return;
-    file_.seekg(0, std::ios::end);
-    const std::streamoff end = file_.tellg();
-    file_.seekg(0, std::ios::beg);
-    if (!file_ || end < 0) return;
-    size_ = static_cast<std::uint64_t>(end);
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) return;
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    long end = -1;
+    if (std::fseek(file_, 0, SEEK_END) == 0) end = std::ftell(file_);
+    std::uint64_t size = 0;
+    if (end >= 0) {
+        size = static_cast<std::uint64_t>(end);
+    } else {
+        std::ifstream whole(path, std::ios::binary | std::ios::ate);
+        const std::streamoff at = whole ? static_cast<std::streamoff>(whole.tellg()) : -1;
+        if (at < 0) return;
+        size = static_cast<std::uint64_t>(at);
+    }
+    if (std::fseek(file_, 0, SEEK_SET) != 0) return;
+    size_ = size;
     open_ = true;
+}
+
+file_source::~file_source() {
+    if (file_) std::fclose(file_);
 }
 
 bool file_source::read(char* out, std::size_t n) {
     if (!open_) return false;
-    file_.read(out, static_cast<std::streamsize>(n));
-    const auto got = static_cast<std::uint64_t>(file_.gcount());
+    const std::size_t got = std::fread(out, 1, n, file_);
     bytes_read_ += got;
     return got == n;
 }
 
+// Metadata blocks are at most 16 MB long; a longer skip goes in steps a long can hold.
 bool file_source::skip(std::uint64_t n) {
     if (!open_ || n > size_) return false;
-    return static_cast<bool>(file_.seekg(static_cast<std::streamoff>(n), std::ios::cur));
+    constexpr std::uint64_t step = 1u << 30;
+    for (; n > 0; n -= std::min(n, step)) {
+        if (std::fseek(file_, static_cast<long>(std::min(n, step)), SEEK_CUR) != 0) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -55,12 +75,18 @@ std::uint64_t big_endian(const unsigned char* bytes, int count) {
     return value;
 }
 
-// Reads inside one metadata block and never past its end: small fields come through a
-// buffer filled from the block alone, long runs are passed over by seeking.
+// Reads inside one metadata block: small fields come through a buffer filled from the
+// block, long runs are passed over by seeking. When the rest of the block fits in the
+// buffer, the next block's header is read with it, one system call fewer for each block;
+// `next_header` then holds it.
 class block_reader {
 public:
-    block_reader(byte_source& source, std::uint32_t length)
-        : source_(source), unbuffered_(length) {}
+    // `header_follows`: another block's header comes after this block.
+    block_reader(byte_source& source, std::uint32_t length, bool header_follows)
+        : source_(source), unbuffered_(length), header_follows_(header_follows) {}
+
+    bool header_read() const { return header_read_; }
+    const unsigned char* next_header() const { return next_header_; }
 
     std::uint64_t left() const { return unbuffered_ + (end_ - next_); }
 
@@ -72,17 +98,13 @@ public:
         out += buffered;
         n -= buffered;
         if (n == 0) return true;
-        if (n >= sizeof buffer_) {
+        if (n >= buffered_size) {
             unbuffered_ -= n;
             return source_.read(out, n);
         }
-        const auto chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer_, unbuffered_));
-        unbuffered_ -= chunk;
-        if (!source_.read(buffer_, chunk)) return false;
+        if (!fill()) return false;
         std::memcpy(out, buffer_, n);
         next_ = n;
-        end_ = chunk;
         return true;
     }
 
@@ -102,6 +124,12 @@ public:
         next_ += buffered;
         n -= buffered;
         if (n == 0) return true;
+        // The few bytes of a short block's end cost less to read than a seek.
+        if (n == unbuffered_ && n <= read_through_size) {
+            if (!fill()) return false;
+            next_ = end_;
+            return true;
+        }
         unbuffered_ -= n;
         return source_.skip(n);
     }
@@ -109,9 +137,31 @@ public:
     bool skip_rest() { return skip(left()); }
 
 private:
+    static constexpr std::size_t buffered_size = 4096;
+    static constexpr std::size_t read_through_size = 128;
+
+    // The buffer takes the next bytes of the block, with the next header if they end it.
+    bool fill() {
+        const auto chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffered_size, unbuffered_));
+        unbuffered_ -= chunk;
+        const bool with_header = unbuffered_ == 0 && header_follows_;
+        if (!source_.read(buffer_, chunk + (with_header ? sizeof next_header_ : 0))) return false;
+        if (with_header) {
+            std::memcpy(next_header_, buffer_ + chunk, sizeof next_header_);
+            header_read_ = true;
+        }
+        next_ = 0;
+        end_ = chunk;
+        return true;
+    }
+
     byte_source& source_;
     std::uint64_t unbuffered_;  // bytes of the block not yet taken from the source
-    char buffer_[4096];
+    bool header_follows_;
+    bool header_read_ = false;
+    unsigned char next_header_[4] = {};
+    char buffer_[buffered_size + sizeof next_header_];
     std::size_t next_ = 0;
     std::size_t end_ = 0;
 };
@@ -348,20 +398,23 @@ bool read_comments(block_reader& block, flac_sheet* s, stream_facts& facts) {
 // when it is given. Only the first STREAMINFO and the first CUESHEET count.
 bool read_metadata(byte_source& source, flac_sheet* comments, stream_facts& facts) {
     const std::uint64_t size = source.size();
-    char magic[4];
-    if (size < 4 || !source.read(magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) return false;
+    // The mark and the first block's header come in one read.
+    char start[8];
+    const std::size_t first = size >= 8 ? 8 : 4;
+    if (size < 4 || !source.read(start, first) || std::memcmp(start, "fLaC", 4) != 0) return false;
     std::uint64_t position = 4;
+    unsigned char header[4];
+    bool header_read = first == 8;
+    std::memcpy(header, start + 4, sizeof header);
     for (bool last = false; !last;) {
-        unsigned char header[4];
-        if (size - position < 4 || !source.read(reinterpret_cast<char*>(header), 4)) {
-            return false;
-        }
+        if (size - position < 4) return false;
+        if (!header_read && !source.read(reinterpret_cast<char*>(header), 4)) return false;
         position += 4;
         last = (header[0] & 0x80) != 0;
         const unsigned type = header[0] & 0x7F;
         const auto length = static_cast<std::uint32_t>(big_endian(header + 1, 3));
         if (length > size - position) return false;
-        block_reader block(source, length);
+        block_reader block(source, length, !last && size - position - length >= 4);
         bool ok = true;
         if (type == streaminfo_block && !facts.streaminfo) {
             ok = read_streaminfo(block, facts);
@@ -370,7 +423,10 @@ bool read_metadata(byte_source& source, flac_sheet* comments, stream_facts& fact
         } else if (type == vorbis_comment_block) {
             ok = read_comments(block, comments, facts);
         }
-        if (!ok || !block.skip_rest()) return false;
+        // Nothing is read after the last block: where it ends need not be reached.
+        if (!ok || (!last && !block.skip_rest())) return false;
+        header_read = block.header_read();
+        if (header_read) std::memcpy(header, block.next_header(), sizeof header);
         position += length;
     }
     // Without a sample rate no track can be placed in time.

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +32,9 @@ public:
 class file_source : public byte_source {
 public:
     explicit file_source(const std::string& path);
+    ~file_source() override;
+    file_source(const file_source&) = delete;
+    file_source& operator=(const file_source&) = delete;
     bool is_open() const { return open_; }
     std::uint64_t size() const override { return size_; }
     bool read(char* out, std::size_t n) override;
@@ -39,7 +42,7 @@ public:
     std::uint64_t bytes_read() const { return bytes_read_; }
 
 private:
-    std::ifstream file_;
+    std::FILE* file_ = nullptr;
     bool open_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t bytes_read_ = 0;

@@ -1,5 +1,8 @@
 #include "core/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace cue {
 
 namespace {
@@ -11,11 +14,14 @@ bool is_valid_utf8(std::string_view text, std::size_t from, bool& multi_byte) {
     const auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
     multi_byte = false;
     while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
+        // Sheets are mostly ASCII: eight bytes at a time while no high bit is set.
+        std::uint64_t word = 0;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8;
         }
+        while (p < end && *p < 0x80) ++p;
+        if (p == end) break;
+        const unsigned char lead = *p;
         int length = 0;
         unsigned char low = 0x80;
         unsigned char high = 0xBF;

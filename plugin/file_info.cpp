@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <algorithm>
 
 #include "core/title_format.h"
 #include "core/track_address.h"
@@ -25,6 +27,31 @@ void put_length(int* length_in_ms, int length) {
     if (length_in_ms) *length_in_ms = length;
 }
 
+// "performer - title" straight into the player's buffer, cut to its size.
+void put_title(char* title, std::string_view performer, std::string_view name) {
+    if (!title) return;
+    constexpr auto room = static_cast<std::size_t>(GETFILEINFO_TITLE_LENGTH - 1);
+    std::size_t at = 0;
+    for (const std::string_view part : {performer, std::string_view(" - "), name}) {
+        const std::size_t n = std::min(part.size(), room - at);
+        std::memcpy(title + at, part.data(), n);
+        at += n;
+    }
+    title[at] = '\0';
+}
+
+struct shown_track {
+    char* title;
+    int* length_in_ms;
+};
+
+// Under the cache's lock: only our own work and the player's buffers.
+void show_track(const track& found, void* context) {
+    const auto* shown = static_cast<const shown_track*>(context);
+    put_length(shown->length_in_ms, length_ms(found));
+    put_title(shown->title, found.performer, found.title);
+}
+
 }  // namespace
 
 void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
@@ -35,17 +62,16 @@ void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
         return;
     }
     const split_address address = split_track_address(file);
-    track found;
-    const bool whole = address.number == whole_sheet;
-    found.number = whole ? 1 : address.number;
-    if (!find_track(address.sheet_path, found)) return;
-    if (whole) {
-        put_length(length_in_ms, audio_length(found.directory + found.file_name));
-        put_title(title, found.performer + " - " + found.album);
-    } else {
-        put_length(length_in_ms, length_ms(found));
-        put_title(title, found.performer + " - " + found.title);
+    if (address.number != whole_sheet) {
+        shown_track shown{title, length_in_ms};
+        visit_track(address.sheet_path, address.number, show_track, &shown);
+        return;
     }
+    track found;
+    found.number = 1;
+    if (!find_track(address.sheet_path, found)) return;
+    put_length(length_in_ms, audio_length(found.directory + found.file_name));
+    put_title(title, found.performer, found.album);
 }
 
 }  // namespace cue

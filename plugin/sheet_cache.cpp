@@ -1,11 +1,11 @@
 #include "plugin/sheet_cache.h"
 
-#include <algorithm>
-#include <deque>
 #include <mutex>
 
 #include "core/cue_reader.h"
+#include "core/held_sheets.h"
 #include "platform/file_bytes.h"
+#include "platform/file_change.h"
 #include "plugin/sheet_resolver.h"
 
 namespace cue {
@@ -15,8 +15,7 @@ namespace {
 using track_map = std::map<int, track>;
 
 std::mutex cache_lock;
-std::map<std::string, track_map> sheet_cache;
-std::deque<std::string> sheet_cache_order;
+held_sheets sheet_cache(sheet_cache_bytes);
 // Counts forget_sheet calls: a resolution that began before one may have read the sheet
 // before it was rewritten, so its tracks answer the caller but are not kept.
 unsigned long long forgotten = 0;
@@ -50,42 +49,51 @@ private:
     resolution entry_;
 };
 
-// Under the lock. A sheet another thread entered meanwhile stays as it was entered.
-const track_map& insert_sheet(const std::string& sheet_path, track_map tracks) {
-    const auto entered = sheet_cache.emplace(sheet_path, std::move(tracks));
-    if (entered.second) {
-        sheet_cache_order.push_back(sheet_path);
-        if (sheet_cache.size() > sheet_cache_limit) {
-            sheet_cache.erase(sheet_cache_order.front());
-            sheet_cache_order.pop_front();
-        }
-    }
-    return entered.first->second;
-}
-
 // Calls use(tracks) under the lock with the sheet's held tracks, resolving the sheet
-// first, outside the lock, when it is not held. A sheet without tracks is held like any
-// other; one whose file cannot be opened is not held. False when the sheet has no tracks.
+// first, outside the lock, when it is not held or its file changed. A sheet without tracks
+// is held like any other; one whose file cannot be opened is not held. False when the
+// sheet has no tracks.
 template <class Use>
 bool with_sheet(const std::string& sheet_path, Use use) {
     if (sheet_path.empty()) return false;
     unsigned long long forgotten_before = 0;
+    std::optional<file_stamp> held_stamp;
     {
+        const std::uint64_t now = clock_ms();
         std::lock_guard<std::mutex> hold(cache_lock);
-        const auto held = sheet_cache.find(sheet_path);
-        if (held != sheet_cache.end()) return use(held->second);
+        held_sheet* held = sheet_cache.find(sheet_path);
+        if (held && now - held->checked_at < sheet_trusted_ms) return use(held->tracks);
+        if (held) held_stamp = held->stamp;
+        forgotten_before = forgotten;
+    }
+    if (held_stamp) {
+        const std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
+        const std::uint64_t now = clock_ms();
+        std::lock_guard<std::mutex> hold(cache_lock);
+        held_sheet* held = sheet_cache.find(sheet_path);
+        // Another thread may have read the sheet again meanwhile: its reading stands.
+        if (held && (held->stamp != *held_stamp || (stamp && *stamp == held->stamp))) {
+            if (stamp && *stamp == held->stamp) held->checked_at = now;
+            return use(held->tracks);
+        }
+        sheet_cache.erase(sheet_path);
         forgotten_before = forgotten;
     }
     if (is_resolving(sheet_path)) return false;
     std::optional<track_map> tracks;
+    std::optional<file_stamp> stamp;
     {
         resolution_scope scope(sheet_path);
-        tracks = resolve_sheet(sheet_path);
+        tracks = resolve_sheet(sheet_path, stamp);
     }
     if (!tracks) return false;
+    const std::uint64_t now = clock_ms();
     std::lock_guard<std::mutex> hold(cache_lock);
     if (forgotten != forgotten_before) return use(*tracks);
-    return use(insert_sheet(sheet_path, std::move(*tracks)));
+    // The stamp is the file's before its bytes were read: a later change is seen at the
+    // next check. A sheet whose stamp is unknown is read again at its first check.
+    held_sheet read{std::move(*tracks), stamp.value_or(file_stamp{}), now};
+    return use(sheet_cache.insert(sheet_path, std::move(read)).tracks);
 }
 
 }  // namespace
@@ -96,6 +104,16 @@ bool find_track(const std::string& sheet_path, track& record) {
         const auto found = tracks.find(number);
         if (found == tracks.end()) return false;
         record = found->second;
+        return true;
+    });
+}
+
+bool visit_track(const std::string& sheet_path, int number,
+                 void (*visit)(const track& record, void* context), void* context) {
+    return with_sheet(sheet_path, [number, visit, context](const track_map& tracks) {
+        const auto found = tracks.find(number);
+        if (found == tracks.end()) return false;
+        visit(found->second, context);
         return true;
     });
 }
@@ -120,8 +138,6 @@ void forget_sheet(const std::string& sheet_path) {
     std::lock_guard<std::mutex> hold(cache_lock);
     ++forgotten;
     sheet_cache.erase(sheet_path);
-    const auto entry = std::find(sheet_cache_order.begin(), sheet_cache_order.end(), sheet_path);
-    if (entry != sheet_cache_order.end()) sheet_cache_order.erase(entry);
 }
 
 }  // namespace cue

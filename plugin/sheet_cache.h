@@ -1,11 +1,15 @@
-// The tracks of recently read sheets, CUE sheets and FLAC files alike, keyed by the sheet
-// path exactly as given and by track number. A sheet is resolved only when it is not
-// held, with no lock held; at most 20 are held, the one entered first leaving first. A
-// sheet that was read and has no track is held too (a file that cannot be opened, or whose
-// read came short, is not). Safe to call from several threads at once, and from inside a
-// resolution on the same thread.
+// The tracks of the sheets a collection needs, CUE sheets and FLAC files alike, keyed by
+// the sheet path exactly as given and by track number. A sheet is resolved only when it is
+// not held, with no lock held; the sheets held take at most sheet_cache_bytes, the least
+// recently used leaving first. A held sheet whose file was last found unchanged less than
+// sheet_trusted_ms ago is answered as it is; an older one is checked first (size and
+// last-write time), and read again when its file changed or went. A sheet that was read
+// and has no track is held too (a file that cannot be opened, or whose read came short, is
+// not). Safe to call from several threads at once, and from inside a resolution on the
+// same thread.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,11 +19,19 @@
 
 namespace cue {
 
-constexpr std::size_t sheet_cache_limit = 20;
+// Some ten thousand tracks of ordinary sheets fit in a few megabytes.
+constexpr std::size_t sheet_cache_bytes = 16 * 1024 * 1024;
+constexpr std::uint64_t sheet_trusted_ms = 2000;
 
 // record.number names the wanted track; on success every field of record is the
 // stored track's, on failure record is untouched.
 bool find_track(const std::string& sheet_path, track& record);
+
+// Like find_track, but hands the held record to visit(record, context) under the cache's
+// lock instead of copying it: no text is copied, which under the player's heap costs more
+// than the look-up. visit must not call the player, another plug-in or the file system.
+bool visit_track(const std::string& sheet_path, int number,
+                 void (*visit)(const track& record, void* context), void* context);
 
 // Every track of a sheet that has a track 1, ordered by number.
 std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path);

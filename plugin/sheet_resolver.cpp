@@ -10,6 +10,7 @@
 #include "core/track_assembly.h"
 #include "platform/delegate_modules.h"
 #include "platform/file_bytes.h"
+#include "platform/file_change.h"
 #include "platform/missing_audio.h"
 #include "platform/text_conversion.h"
 #include "plugin/current_options.h"
@@ -76,7 +77,11 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
     return audio;
 }
 
-std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path) {
+std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path,
+                                                      std::optional<file_stamp>& stamp) {
+    // Asked before the bytes are read, and of the same call the cache's checks ask: a
+    // change during the read is seen at the next check.
+    stamp = file_stamp_of(sheet_path);
     std::string bytes;
     switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes)) {
     case file_read::cannot_open:
@@ -99,7 +104,9 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     return stored_tracks(assemble_tracks(sheet.tracks, audio));
 }
 
-std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path) {
+std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path,
+                                                       std::optional<file_stamp>& stamp) {
+    stamp = file_stamp_of(sheet_path);
     file_source source(sheet_path);
     if (!source.is_open()) return std::nullopt;
     const std::optional<flac_sheet> sheet = read_flac_sheet(source);
@@ -127,9 +134,10 @@ std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_
 
 }  // namespace
 
-std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path) {
-    return is_flac_sheet_path(sheet_path) ? resolve_flac_sheet(sheet_path)
-                                          : resolve_cue_sheet(sheet_path);
+std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
+                                                  std::optional<file_stamp>& stamp) {
+    return is_flac_sheet_path(sheet_path) ? resolve_flac_sheet(sheet_path, stamp)
+                                          : resolve_cue_sheet(sheet_path, stamp);
 }
 
 }  // namespace cue

@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "core/held_sheets.h"
 #include "core/track.h"
 
 namespace cue {
 
 // The sheet's tracks by number, empty when it has no track whose audio was found or is
-// no sheet (too large, not FLAC); none when its file cannot be opened.
-std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path);
+// no sheet (too large, not FLAC); none when its file cannot be opened. `stamp` gets the
+// sheet file's size and last-write time from before its bytes were read, when they are known.
+std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
+                                                  std::optional<file_stamp>& stamp);
 
 }  // namespace cue

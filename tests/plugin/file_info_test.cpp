@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fixture_audio.h"
+#include "flac_bytes.h"
 #include "player.h"
 #include "player_folder.h"
 
@@ -107,6 +108,52 @@ TEST_F(file_info, a_comma_and_digits_in_a_sheets_folder_or_name_leave_it_a_whole
             EXPECT_TRUE(player->run_until([&] { return player->playlist() == tracks; }, 2000))
                 << path;
         }
+    }
+}
+
+// A FLAC file with one track and its title tag.
+std::string flac_titled(const std::string& title) {
+    using namespace fixture;
+    return "fLaC" + flac_block(flac_streaminfo, flac_streaminfo_body(44100, 44100 * 20)) +
+           flac_block(flac_cuesheet, flac_cuesheet_body({{0, 1, {{0, 1}}}, {44100 * 20, 170, {}}})) +
+           flac_block(flac_vorbis_comment, flac_comment_body({"ARTIST=Band", "TITLE1=" + title}),
+                      true);
+}
+
+// The cache trusts a held sheet for two seconds, then looks at its file's size and time:
+// another program's edit shows within two and a half seconds, and a sheet removed from
+// the disk takes its tracks with it. The second edit keeps the size, so that only the
+// last-write time tells it.
+TEST_F(file_info, a_held_sheet_follows_its_file_on_disk) {
+    const auto shown_within = [this](const std::string& name, const std::string& title) {
+        const DWORD began = GetTickCount();
+        while (info(name.c_str()).title != title) {
+            if (GetTickCount() - began > 2500) return false;
+            Sleep(10);
+        }
+        return true;
+    };
+    const std::string flac = folder.write_file("music\\one.flac", flac_titled("Old"));
+    const struct {
+        std::string path;
+        std::string relative;
+        std::string before;
+        std::string edited;
+        std::string after;
+    } cases[] = {
+        {sheet, "music\\album.cue", "The Band - One",
+         std::string(sheet_text).replace(std::string(sheet_text).find("\"One\""), 5, "\"Uno!\""),
+         "The Band - Uno!"},
+        {flac, "music\\one.flac", "Band - Old", flac_titled("New"), "Band - New"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.path + ",1";
+        EXPECT_EQ(info(name.c_str()).title, c.before) << name;
+        Sleep(50);  // file times tick coarsely on some file systems
+        folder.write_file(c.relative, c.edited);
+        EXPECT_TRUE(shown_within(name, c.after)) << name;
+        ASSERT_TRUE(DeleteFileA(c.path.c_str()));
+        EXPECT_TRUE(shown_within(name, "untouched")) << name << " after its removal";
     }
 }
 

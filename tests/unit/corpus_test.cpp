@@ -47,7 +47,7 @@ std::set<std::string> audio_files_of(const std::string& text, const std::string&
     for (;;) {
         scanner.skip_space();
         if (scanner.at_end()) break;
-        std::string word = scanner.read_word();
+        std::string word(scanner.read_word());
         for (char& c : word) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         if (word == "FILE") {
             const cue::audio_location audio =

@@ -214,26 +214,21 @@ TEST_F(sheet_reading, the_first_of_two_tracks_with_one_number_is_kept) {
     EXPECT_EQ(cue::length_ms(track(path, 5)), 30000);
 }
 
-TEST_F(sheet_reading, a_held_sheet_is_not_read_again_until_twenty_others_push_it_out) {
+// A held sheet is trusted for two seconds: a request for a track it lacks fails without
+// reading the file. Then its file is looked at, and read again since it changed.
+TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_changed) {
     audio("a.wav", 60000);
     const std::string first =
         sheet("first.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"old\"\nINDEX 01 00:00:00\n");
     EXPECT_EQ(track(first, 1).title, "old");
 
-    // The file changes; the held sheet does not, and it lacks the new track 2.
     sheet("first.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"new\"\nINDEX 01 00:00:00\n"
                        "TRACK 02 AUDIO\nINDEX 01 00:30:00\n");
     EXPECT_EQ(track(first, 1).title, "old");
     EXPECT_FALSE(has_track(first, 2));
 
-    for (int i = 1; i <= 19; ++i) {
-        const std::string other = sheet("other" + std::to_string(i) + ".cue",
-                                        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-        track(other, 1);
-        EXPECT_EQ(track(first, 1).title, "old") << "still held with " << i + 1 << " sheets";
-    }
-    track(sheet("twentyfirst.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"), 1);
-    EXPECT_EQ(track(first, 1).title, "new") << "the 21st sheet pushed the first one out";
+    Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
+    EXPECT_EQ(track(first, 1).title, "new");
     EXPECT_TRUE(has_track(first, 2));
 }
 

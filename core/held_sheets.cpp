@@ -1,0 +1,69 @@
+#include "core/held_sheets.h"
+
+#include <iterator>
+#include <utility>
+
+namespace cue {
+
+namespace {
+
+// A heap block: the size asked for, with room for the heap's own header, rounded up.
+constexpr std::size_t block(std::size_t asked) { return (asked + 2 * sizeof(void*) + 15) / 16 * 16; }
+
+// Bytes a string keeps on the heap beside its own record.
+std::size_t text_bytes(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? block(text.capacity() + 1) : 0;
+}
+
+std::size_t track_bytes(const track& t) {
+    std::size_t bytes = 0;
+    for (const std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
+                                    &t.directory, &t.file_name, &t.genre, &t.date, &t.comment}) {
+        bytes += text_bytes(*text);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t held_bytes(const std::string& sheet_path, const sheet_track_map& tracks) {
+    // The list node of the entry and its node in the index, with a bucket.
+    std::size_t bytes = block(2 * sizeof(void*) + sizeof(std::string) + sizeof(held_sheet) +
+                              sizeof(std::size_t)) +
+                        block(4 * sizeof(void*)) + sizeof(void*);
+    bytes += text_bytes(sheet_path);
+    for (const auto& numbered : tracks) {
+        bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
+    }
+    return bytes;
+}
+
+held_sheet* held_sheets::find(std::string_view sheet_path) {
+    const auto found = index_.find(sheet_path);
+    if (found == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, found->second);
+    return &found->second->sheet;
+}
+
+held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet) {
+    if (held_sheet* held = find(sheet_path)) return *held;
+    const std::size_t bytes = held_bytes(sheet_path, sheet.tracks);
+    order_.push_front(entry{sheet_path, std::move(sheet), bytes});
+    index_.emplace(order_.front().path, order_.begin());
+    bytes_ += bytes;
+    while (bytes_ > bound_ && order_.size() > 1) remove(std::prev(order_.end()));
+    return order_.front().sheet;
+}
+
+void held_sheets::erase(std::string_view sheet_path) {
+    const auto found = index_.find(sheet_path);
+    if (found != index_.end()) remove(found->second);
+}
+
+void held_sheets::remove(position at) {
+    bytes_ -= at->bytes;
+    index_.erase(at->path);
+    order_.erase(at);
+}
+
+}  // namespace cue

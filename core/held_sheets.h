@@ -1,0 +1,75 @@
+// The sheets the cache holds, bounded by the memory their tracks take rather than by a
+// count: the least recently used leaves first. Each keeps the stamp its file had when it
+// was read and when that stamp was last found unchanged, so that a caller can tell a
+// sheet worth checking from one still trusted. Not guarded: its owner locks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/track.h"
+
+namespace cue {
+
+using sheet_track_map = std::map<int, track>;
+
+// What tells a file's content changed without reading it.
+struct file_stamp {
+    std::uint64_t size = 0;
+    std::uint64_t write_time = 0;
+
+    bool operator==(const file_stamp& other) const {
+        return size == other.size && write_time == other.write_time;
+    }
+    bool operator!=(const file_stamp& other) const { return !(*this == other); }
+};
+
+struct held_sheet {
+    sheet_track_map tracks;
+    file_stamp stamp;
+    std::uint64_t checked_at = 0;  // milliseconds, on the owner's clock
+};
+
+// The heap bytes a held sheet costs: its path, its entry and every track with the texts
+// that do not fit inside a string, rounded as a heap rounds its blocks.
+std::size_t held_bytes(const std::string& sheet_path, const sheet_track_map& tracks);
+
+class held_sheets {
+public:
+    explicit held_sheets(std::size_t byte_bound) : bound_(byte_bound) {}
+    held_sheets(const held_sheets&) = delete;
+    held_sheets& operator=(const held_sheets&) = delete;
+
+    // The sheet, now the most recently used; null when it is not held.
+    held_sheet* find(std::string_view sheet_path);
+    // Holds the sheet unless it is held already, in which case the held one stays. Then
+    // the least recently used others leave until the bound is kept; the sheet entered
+    // stays even when it alone is over the bound.
+    held_sheet& insert(const std::string& sheet_path, held_sheet sheet);
+    void erase(std::string_view sheet_path);
+
+    std::size_t bytes() const { return bytes_; }
+    std::size_t size() const { return order_.size(); }
+
+private:
+    struct entry {
+        std::string path;
+        held_sheet sheet;
+        std::size_t bytes;
+    };
+    using position = std::list<entry>::iterator;
+
+    void remove(position at);
+
+    std::size_t bound_;
+    std::size_t bytes_ = 0;
+    std::list<entry> order_;  // the most recently used first
+    std::unordered_map<std::string_view, position> index_;  // views of the entries' paths
+};
+
+}  // namespace cue

@@ -1,0 +1,73 @@
+// The cache's sheets: the least recently used leaves first once their tracks take more
+// than the bound, whatever their count.
+#include "core/held_sheets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
+    cue::held_sheet sheet;
+    for (int n = 1; n <= tracks; ++n) {
+        cue::track t;
+        t.number = n;
+        t.title = title;
+        t.directory = "C:\\Music\\Some Performer\\Some Album\\";
+        sheet.tracks.emplace(n, t);
+    }
+    return sheet;
+}
+
+TEST(held_sheets, the_least_recently_used_leaves_once_the_bound_is_passed) {
+    const std::size_t one = cue::held_bytes("a.cue", sheet_of(10).tracks);
+    cue::held_sheets sheets(3 * one);
+    for (const char* path : {"a.cue", "b.cue", "c.cue"}) sheets.insert(path, sheet_of(10));
+    EXPECT_EQ(sheets.bytes(), 3 * one);
+    ASSERT_NE(sheets.find("a.cue"), nullptr);  // a is now used more recently than b
+    sheets.insert("d.cue", sheet_of(10));
+    EXPECT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets.find("b.cue"), nullptr);
+    for (const char* path : {"a.cue", "c.cue", "d.cue"}) EXPECT_NE(sheets.find(path), nullptr) << path;
+
+    // A sheet of many tracks pushes out as many small ones as it takes.
+    sheets.insert("e.cue", sheet_of(20));
+    EXPECT_EQ(sheets.size(), 2u);
+    EXPECT_NE(sheets.find("e.cue"), nullptr);
+    EXPECT_LE(sheets.bytes(), 3 * one);
+}
+
+TEST(held_sheets, long_texts_count_toward_the_bound) {
+    const std::size_t short_titles = cue::held_bytes("a.cue", sheet_of(10).tracks);
+    const std::size_t long_titles =
+        cue::held_bytes("a.cue", sheet_of(10, std::string(200, 'x')).tracks);
+    EXPECT_GE(long_titles, short_titles + 10 * 200);
+}
+
+TEST(held_sheets, a_held_sheet_stays_as_it_was_entered_until_erased) {
+    cue::held_sheets sheets(1 << 20);
+    cue::held_sheet first = sheet_of(1, "first");
+    first.stamp = {10, 20};
+    sheets.insert("a.cue", first);
+    EXPECT_EQ(sheets.insert("a.cue", sheet_of(1, "second")).tracks.at(1).title, "first");
+    EXPECT_EQ(sheets.find("a.cue")->stamp, (cue::file_stamp{10, 20}));
+    sheets.erase("a.cue");
+    EXPECT_EQ(sheets.find("a.cue"), nullptr);
+    EXPECT_EQ(sheets.bytes(), 0u);
+    sheets.erase("a.cue");  // erasing what is not held changes nothing
+    EXPECT_EQ(sheets.size(), 0u);
+}
+
+TEST(held_sheets, a_sheet_over_the_bound_alone_is_still_held) {
+    cue::held_sheets sheets(cue::held_bytes("a.cue", sheet_of(10).tracks));
+    sheets.insert("a.cue", sheet_of(10));
+    sheets.insert("big.cue", sheet_of(100));
+    EXPECT_EQ(sheets.size(), 1u);
+    EXPECT_NE(sheets.find("big.cue"), nullptr);
+    sheets.insert("a.cue", sheet_of(10));
+    EXPECT_EQ(sheets.size(), 1u);
+    EXPECT_NE(sheets.find("a.cue"), nullptr);
+}
+
+}  // namespace
