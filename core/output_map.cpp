@@ -16,8 +16,9 @@ void output_map::add(std::int64_t output_bytes, std::int64_t source_start,
     if (output_bytes <= 0) return;
     if (count_ > 0) {
         mark& last = at(count_ - 1);
-        const bool one_to_one = last.output_bytes == last.source_bytes && output_bytes == source_bytes;
-        if (one_to_one && last.source_start + last.source_bytes == source_start) {
+        const bool same_ratio =
+            last.output_bytes * source_bytes == output_bytes * last.source_bytes;
+        if (same_ratio && last.source_start + last.source_bytes == source_start) {
             last.output_bytes += output_bytes;
             last.source_bytes += source_bytes;
             written_ += output_bytes;

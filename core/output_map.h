@@ -5,8 +5,9 @@
 // much the output has played.
 //
 // Runs that continue the one before at the same ratio extend it, so a stream written
-// without drops or DSP holds one mark. The oldest marks go when the ring is full; the
-// output has played them long before.
+// without drops, or through a DSP that keeps its ratio, holds one mark. The oldest marks go
+// when the ring is full: it holds a mark a block for a minute of audio, which the player's
+// output has played long before.
 #pragma once
 
 #include <array>
@@ -37,7 +38,7 @@ private:
         std::int64_t source_start;
         std::int64_t source_bytes;
     };
-    static constexpr std::size_t capacity = 256;
+    static constexpr std::size_t capacity = 4096;
 
     const mark& at(std::size_t i) const { return marks_[(first_ + i) % capacity]; }
     mark& at(std::size_t i) { return marks_[(first_ + i) % capacity]; }

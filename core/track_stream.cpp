@@ -29,6 +29,8 @@ void track_stream::begin(const track_span& track) {
     following_ = false;
     opens_ = 0;
     cut_past_end_ = false;
+    in_flight_ = false;
+    seek_unflushed_ = false;
     source_ = 0;
     dsp_source_start_ = dsp_source_left_ = dsp_output_left_ = 0;
     output_base_ms_ = 0;
@@ -54,11 +56,14 @@ int track_stream::seek(int ms) {
     seek_ms_ = std::max(ms, 0);
     cut_past_end_ = false;
     update_bounds();
+    seek_unflushed_ = true;
     if (!following()) {
         const long long asked = static_cast<long long>(cue::position_ms(track_.start)) + *seek_ms_;
-        return static_cast<int>(std::min<long long>(asked, INT_MAX));
+        asked_ms_ = static_cast<int>(std::min<long long>(asked, INT_MAX));
+    } else {
+        asked_ms_ = ms_of_samples(keep_from(), format_.rate);
     }
-    return ms_of_samples(keep_from(), format_.rate);
+    return asked_ms_;
 }
 
 void track_stream::open(const pcm_format& format) {
@@ -70,7 +75,8 @@ void track_stream::open(const pcm_format& format) {
     update_bounds();
     if (!following_) return;
     if (!reopened) {
-        source_ = 0;
+        // A delegate that took the seek before it opened its output had nothing to flush.
+        source_ = seek_unflushed_ ? floor_samples(asked_ms_) * format_.frame_bytes() : 0;
     } else if (before.valid()) {
         // A delegate that opens again mid-stream (a new format) goes on where it was.
         const std::int64_t frames = source_ / before.frame_bytes();
@@ -85,7 +91,8 @@ void track_stream::open(const pcm_format& format) {
 output_flush track_stream::flush(int file_ms) {
     if (!following()) return {true, file_ms};
     const std::int64_t frame = format_.frame_bytes();
-    const std::int64_t landed = std::max<std::int64_t>(samples_of_ms(file_ms, format_.rate), 0);
+    const std::int64_t landed = floor_samples(file_ms);
+    seek_unflushed_ = false;
     source_ = landed * frame;
     dsp_source_start_ = dsp_source_left_ = dsp_output_left_ = 0;
     const std::int64_t origin = std::max(landed, keep_from());
@@ -99,8 +106,11 @@ output_flush track_stream::flush(int file_ms) {
 }
 
 int track_stream::can_write(int room) const {
+    // Before it opens, a delegate writes nothing: the gate holds back a delegate that has
+    // opened and waits for its first seek.
+    if (!following()) return room;
     if (!gate_) return 0;
-    if (!following() || dsp_output_left_ > 0) return room;
+    if (dsp_output_left_ > 0) return room;
     const std::optional<std::int64_t> until = keep_until();
     return until && source_ >= *until * format_.frame_bytes() ? 0 : room;
 }
@@ -118,6 +128,7 @@ kept_part track_stream::write(std::int64_t bytes) {
         dsp_source_left_ -= share;
         dsp_output_left_ = std::max<std::int64_t>(dsp_output_left_ - bytes, 0);
         if (dsp_output_left_ == 0) dsp_source_left_ = 0;
+        in_flight_ = true;
         return {0, bytes};
     }
     const std::int64_t frame = format_.frame_bytes();
@@ -128,6 +139,7 @@ kept_part track_stream::write(std::int64_t bytes) {
     if (stop < bytes) cut_past_end_ = true;
     map_.add(keep, source_ + skip, keep);
     source_ += bytes;
+    in_flight_ = keep > 0;
     return {skip, keep};
 }
 
@@ -144,13 +156,17 @@ kept_part track_stream::dsp_block(std::int64_t frames) {
     dsp_source_left_ = part.keep * frame;
     dsp_output_left_ = 0;
     source_ += frames * frame;
+    in_flight_ = part.keep > 0;
     return part;
 }
 
 void track_stream::dsp_result(std::int64_t frames) {
     if (!following()) return;
     dsp_output_left_ = std::max<std::int64_t>(frames, 0) * format_.frame_bytes();
-    if (dsp_output_left_ == 0) dsp_source_left_ = 0;
+    if (dsp_output_left_ == 0) {
+        dsp_source_left_ = 0;
+        in_flight_ = false;
+    }
 }
 
 kept_part track_stream::visual_block(std::int64_t frames) const {
@@ -179,7 +195,8 @@ bool track_stream::ended(int output_ms, bool output_playing) const {
     // Cut at the end: once the output has nothing left, all of the track was heard, even
     // when its clock, in whole ms, has not quite come round to the last frame.
     const std::optional<std::int64_t> until = keep_until();
-    return until && source_ >= *until * frame && dsp_output_left_ == 0 && !output_playing;
+    return until && source_ >= *until * frame && dsp_output_left_ == 0 &&
+           !in_flight_.load(std::memory_order_acquire) && !output_playing;
 }
 
 int track_stream::delegate_output_ms(int output_ms) const {
@@ -204,6 +221,10 @@ void track_stream::update_bounds() {
     }
     keep_until_.reset();
     if (!run_on_ && !track_.ends_with_file) keep_until_ = end_;
+}
+
+std::int64_t track_stream::floor_samples(int ms) const {
+    return std::max<std::int64_t>(ms, 0) * format_.rate / 1000;
 }
 
 kept_part track_stream::kept_frames(std::int64_t from, std::int64_t frames) const {

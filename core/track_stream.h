@@ -5,7 +5,10 @@
 // turns what the player's output has played into the track's position and its end.
 //
 // The delegate's stream is placed by what it tells its output: it writes from sample 0
-// after it opens the output, and from the time it flushes the output with after a seek.
+// after it opens the output (or from the time asked, when it opens only after a seek it
+// was asked for), and from the time it flushes the output with after a seek. That time is
+// in whole ms: a delegate whose seek lands between two ms is placed up to 1 ms off.
+// A delegate that seeks without flushing its output is not followed through the seek.
 // A block the delegate hands to the DSP is cut before the DSP sees it, and what the DSP
 // gives back is written whole, however many frames it made.
 //
@@ -13,6 +16,7 @@
 // itself, with the answers of these functions.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,14 +76,17 @@ public:
 
     // The delegate, through the output module.
 
-    // The output opened with this format (the player's output accepted it).
+    // The output opened with this format (the player's output accepted it). Opened again
+    // after a Close, the stream goes on where it was.
     void open(const pcm_format& format);
-    void close() { following_ = false; }
     output_flush flush(int file_ms);
     // Bytes the delegate may write, given the player's output's room.
     int can_write(int room) const;
-    // The delegate writes `bytes`: the part that goes to the player's output.
+    // The delegate writes `bytes`: the part that goes to the player's output. Until
+    // write_done, the stream counts it as not yet written to the player's output;
+    // write_done touches one atomic flag, so it needs no lock.
     kept_part write(std::int64_t bytes);
+    void write_done() { in_flight_.store(false, std::memory_order_release); }
     // The delegate hands `frames` frames at its position to the DSP: the part the DSP gets.
     kept_part dsp_block(std::int64_t frames);
     // The DSP gave back `frames` frames for the part dsp_block kept.
@@ -115,6 +122,9 @@ private:
     std::int64_t keep_from() const { return keep_from_; }                 // in samples
     std::optional<std::int64_t> keep_until() const { return keep_until_; }  // none: no cut
     kept_part kept_frames(std::int64_t from, std::int64_t frames) const;
+    // Where a delegate that says it is at `ms` stands: a delegate seeks to the frame
+    // ms * rate / 1000, rounded down, and flushes with the ms.
+    std::int64_t floor_samples(int ms) const;
     std::int64_t played_source(int output_ms) const;  // in bytes
 
     track_span track_;
@@ -124,6 +134,9 @@ private:
     bool following_ = false;  // opened with a format the stream can follow
     int opens_ = 0;
     bool cut_past_end_ = false;
+    std::atomic<bool> in_flight_{false};  // kept frames on their way to the output or the DSP
+    bool seek_unflushed_ = false;  // a seek was asked and the delegate has not flushed since
+    int asked_ms_ = 0;             // the time in the file that seek asked for
     pcm_format format_;
     std::int64_t first_ = 0;
     std::optional<std::int64_t> end_;

@@ -36,6 +36,8 @@ stream_guard::stream_guard() {
 stream_guard::~stream_guard() { lock.clear(std::memory_order_release); }
 track_stream& stream_guard::operator*() const { return the_stream(); }
 
+void stream_write_done() { the_stream().write_done(); }
+
 track_span span_of(const track& t) {
     track_span span;
     span.start = t.start;

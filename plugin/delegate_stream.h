@@ -23,6 +23,9 @@ public:
 
 track_span span_of(const track& t);
 
+// A write has reached the player's output: without the lock, it touches one atomic flag.
+void stream_write_done();
+
 // What the engine reads at a poll: the player's output is asked first, without the lock.
 struct stream_reading {
     bool following = false;  // the delegate writes through the output module

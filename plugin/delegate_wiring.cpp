@@ -16,9 +16,9 @@ namespace {
 // The player's visualisation reads this many frames of every block it is given.
 constexpr int visual_frames = 576;
 
-// A block that is partly the track's, with the rest silent. Only the delegate's one
-// decoding thread calls the wrappers.
-char partial_block[visual_frames * 8 * 4];
+// A block that is partly the track's, with the rest silent, in any format the stream
+// follows. Only the delegate's one decoding thread calls the wrappers.
+char partial_block[visual_frames * 64 * 4];
 
 struct visual_part {
     kept_part frames;

@@ -27,13 +27,7 @@ int WA_CDECL open(int sample_rate, int channels, int bits_per_sample, int buffer
     return latency;
 }
 
-void WA_CDECL close() {
-    {
-        stream_guard stream;
-        stream->close();
-    }
-    host_output().Close();
-}
+void WA_CDECL close() { host_output().Close(); }
 
 int WA_CDECL write(char* buffer, int length) {
     kept_part part;
@@ -42,7 +36,9 @@ int WA_CDECL write(char* buffer, int length) {
         part = stream->write(length);
     }
     if (part.keep <= 0) return 0;
-    return host_output().Write(buffer + part.skip, static_cast<int>(part.keep));
+    const int result = host_output().Write(buffer + part.skip, static_cast<int>(part.keep));
+    stream_write_done();
+    return result;
 }
 
 int WA_CDECL can_write() {

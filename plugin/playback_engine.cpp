@@ -44,6 +44,7 @@ struct playback_view {
     bool acting = false;  // a delegate plays a track that Play started
     bool running = false;
     bool end_pending = false;
+    unsigned starts = 0;
     int start = 0;
     int length = 0;
 };
@@ -56,6 +57,7 @@ playback_view view() {
     seen.acting = state.active_delegate && state.playing;
     seen.running = state.running;
     seen.end_pending = state.end_pending;
+    seen.starts = state.starts;
     seen.start = start_ms(state.current_track);
     seen.length = length_ms(state.current_track);
     return seen;
@@ -83,6 +85,7 @@ void mark_started(const std::string& name) {
     state.playing = true;
     state.running = true;
     state.end_pending = true;
+    ++state.starts;
     state.current_address = name;
     state.player_thread = GetCurrentThreadId();
 }
@@ -102,6 +105,7 @@ void stop_delegate(In_Module* delegate) {
         state.playing = false;
         state.running = false;
         state.active_delegate = nullptr;
+        state.start_seek_pending = false;
     }
     delegate->Stop();
     unwire_delegate(delegate);
@@ -187,6 +191,31 @@ int chain(const std::string& name, const track& next) {
     return 0;
 }
 
+// The seek to the track's start; the gate opens once it is asked for.
+void seek_to_start(In_Module* delegate) {
+    int asked = 0;
+    {
+        stream_guard stream;
+        asked = stream->seek(0);
+    }
+    delegate->SetOutputTime(asked);
+    stream_guard stream;
+    stream->set_gate(true);
+}
+
+// A delegate that opens its output on its own thread gets its start seek at the first poll
+// on the player's thread: by then it has opened (and its flush places the stream), or it
+// never will, playing on a device of its own, and is sought the old way.
+void seek_to_start_if_pending(In_Module* delegate) {
+    {
+        playback_state& state = playback();
+        playback_guard hold;
+        if (!state.start_seek_pending || state.player_thread != GetCurrentThreadId()) return;
+        state.start_seek_pending = false;
+    }
+    seek_to_start(delegate);
+}
+
 // Starts the module on the audio file at the track's start. While the output's gate is
 // closed, the delegate waits: what it would decode before its seek lands is not asked for.
 int start_delegate(const cue::module& module, const std::string& audio_path,
@@ -219,15 +248,16 @@ int start_delegate(const cue::module& module, const std::string& audio_path,
         give_back();
         return result;
     }
-    int asked = 0;
+    bool opened = false;
     {
         stream_guard stream;
-        asked = stream->seek(0);
+        opened = stream->following();
     }
-    delegate->SetOutputTime(asked);
-    {
-        stream_guard stream;
-        stream->set_gate(true);
+    if (opened) {
+        seek_to_start(delegate);
+    } else {
+        playback_guard hold;
+        playback().start_seek_pending = true;
     }
     mark_started(name);
     foresee_next_entry();
@@ -384,6 +414,7 @@ int WA_CDECL get_output_time() {
     const playback_view seen = view();
     if (!seen.acting) return seen.start;
     wire_delegate(seen.delegate);
+    seek_to_start_if_pending(seen.delegate);
     foresee_next_entry();
     const stream_reading reading = read_stream();
     int position = reading.position_ms;
@@ -397,11 +428,15 @@ int WA_CDECL get_output_time() {
     }
     // A track without a cut end lasts to the delegate's own end of file.
     if (ended && seen.end_pending) {
+        // Another thread's poll may have posted it already, or a new track have started.
+        bool post = false;
         {
+            playback_state& state = playback();
             playback_guard hold;
-            playback().end_pending = false;
+            post = state.end_pending && state.starts == seen.starts;
+            if (post) state.end_pending = false;
         }
-        PostMessageA(input_module().hMainWindow, WM_WA_MPEG_EOF, 0, 0);
+        if (post) PostMessageA(input_module().hMainWindow, WM_WA_MPEG_EOF, 0, 0);
     }
     return position;
 }
@@ -410,10 +445,15 @@ void WA_CDECL set_output_time(int ms) {
     const playback_view seen = view();
     if (!seen.acting) return;
     wire_delegate(seen.delegate);
+    {
+        playback_guard hold;
+        playback().start_seek_pending = false;
+    }
     int asked = 0;
     {
         stream_guard stream;
         asked = stream->seek(ms);
+        stream->set_gate(true);
     }
     seen.delegate->SetOutputTime(asked);
 }

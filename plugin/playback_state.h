@@ -1,8 +1,10 @@
 // What the playback engine knows of the track being played.
 //
 // The rule: playback_lock owns every field but the atomics.
-// - Writers: only the player's main thread, in the playback entry points (Play, Stop,
-//   GetOutputTime ...) and in Init and Quit, always with the lock held.
+// - Writers: the player's main thread, in the playback entry points (Play, Stop,
+//   GetOutputTime ...) and in Init and Quit, always with the lock held; and end_pending,
+//   which a GetOutputTime on any thread (a visualisation thread polls too) clears, with
+//   the lock held, only for the start it read.
 // - Readers: the same entry points, and GetFileInfo of the playing entry on any thread
 //   (playing_track), also with the lock held: each copies what it needs and lets go.
 // - The decoding thread takes no lock of these: the visualisation wrappers read
@@ -27,6 +29,10 @@ struct playback_state {
     bool playing = false;      // a track started by Play is in progress
     bool running = false;      // the delegate still decodes since the last started track
     bool end_pending = false;  // the current track's end has not been reported yet
+    unsigned starts = 0;       // tracks started, so that a poll knows whose end it read
+    // The delegate had not opened its output when its Play returned: its seek to the
+    // track's start waits for the first poll.
+    bool start_seek_pending = false;
     int saved_index = 0;       // the playlist index the last Stop read
     unsigned long player_thread = 0;  // the thread the player calls Play on
     bool fallback_traced = false;     // the delegate was said to bypass the output module

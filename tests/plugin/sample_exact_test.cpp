@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -185,6 +187,55 @@ TEST_P(sample_exact, a_seek_lands_on_the_exact_frame) {
         EXPECT_LE(std::abs(player->quorvel().GetOutputTime() - (to + ms(since))), 2);
         // The player's output counts from the track's start, whichever output it is.
         EXPECT_NEAR(host::memory_output_state().flushes.back(), to, 1);
+    }
+}
+
+// A decoder that opens its output on its own thread, after Play has returned, is sought
+// to the track's start once it has: the track is still heard from its first sample to its
+// last.
+TEST_P(sample_exact, a_decoder_that_opens_its_output_late_still_starts_and_ends_exactly) {
+    SetEnvironmentVariableA("QUORVEL_FIXTURE_OPENS_LATE", "1");
+    player->playlist() = {track(2), folder.plugins() + "missing.qfa"};
+    const int played = player->play(0);
+    SetEnvironmentVariableA("QUORVEL_FIXTURE_OPENS_LATE", nullptr);
+    ASSERT_EQ(played, 0);
+    ASSERT_TRUE(player->run_until([&] { return !player->playing(); }));
+    const std::vector<std::uint32_t> heard = host::frames_heard();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), first(2));
+    EXPECT_EQ(heard.back(), first(3) - 1);
+    EXPECT_TRUE(contiguous(heard));
+    EXPECT_EQ(count(host::player_event::end_of_file), 1);
+}
+
+// A visualisation thread polls GetOutputTime as the player's timer does: each track's end
+// is posted once, so no entry is skipped.
+TEST_P(sample_exact, an_end_polled_from_two_threads_is_posted_once) {
+    player->playlist() = {track(1), track(2), track(3), track(4), track(5)};
+    std::atomic<bool> done{false};
+    In_Module& quorvel = player->quorvel();
+    std::thread visualisation([&] {
+        while (!done) quorvel.GetOutputTime();
+    });
+    ASSERT_EQ(player->play(0), 0);
+    const bool reached = player->run_until([&] { return !player->playing(); }, 20000);
+    done = true;
+    visualisation.join();
+    ASSERT_TRUE(reached);
+    // Each entry's last poll before its end reads its whole length.
+    int last_poll = 0;
+    std::vector<int> heard_at_end;
+    for (const auto& e : player->events()) {
+        if (e.kind == host::player_event::poll) last_poll = e.value;
+        if (e.kind == host::player_event::end_of_file) {
+            heard_at_end.push_back(last_poll);
+            last_poll = 0;
+        }
+    }
+    ASSERT_GE(heard_at_end.size(), 4u);
+    for (int n = 1; n <= 4; ++n) {
+        const int length = n < 4 ? ms(first(n + 1)) - ms(first(n)) : 5000 - ms(first(4));
+        EXPECT_GE(heard_at_end[static_cast<std::size_t>(n - 1)], length - 30) << "track " << n;
     }
 }
 

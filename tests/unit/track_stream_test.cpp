@@ -55,10 +55,11 @@ struct session {
         land(asked);
     }
 
-    // The delegate lands on its grid at or below the time asked and flushes with it.
+    // The delegate lands on its grid at or below the time asked, on the frame
+    // ms * rate / 1000 rounded down, and flushes with the ms.
     void land(int asked_ms) {
         const std::int64_t landed = asked_ms / grid * grid;
-        position = cue::samples_of_ms(landed, format.rate);
+        position = landed * format.rate / 1000;
         const cue::output_flush flush = stream.flush(static_cast<int>(landed));
         if (flush.needed) {
             waiting.clear();
@@ -318,6 +319,51 @@ TEST(track_stream, without_a_format_it_can_follow_everything_passes_as_it_is) {
     }
 }
 
+// What real delegates do around their output: open it only after taking the first seek,
+// open it again mid-stream, and have a block on its way while the output runs dry.
+TEST(track_stream, a_delegate_is_followed_through_a_late_open_a_reopen_and_a_block_in_flight) {
+    const pcm_format format{44100, 2, 16};
+    const std::int64_t frame = format.frame_bytes();
+    const std::int64_t first = first_of(track_two(), format);
+    const std::int64_t end = end_of(track_two(), format);
+
+    // Asked to seek before it opened, it opens at the time asked, with nothing to flush.
+    track_stream late;
+    late.begin(track_two());
+    const int asked = late.seek(0);
+    EXPECT_EQ(asked, 1013) << "the start's ms, before the rate is known";
+    late.open(format);
+    const std::int64_t at = 1013LL * 44100 / 1000;
+    const kept_part part = late.write(block * frame);
+    EXPECT_EQ(at + part.skip / frame, first);
+
+    // Closed and opened again mid-stream, the stream goes on where it was.
+    session s(format);
+    s.start(track_two());
+    s.decode(20 * block);
+    s.stream.open(format);
+    EXPECT_TRUE(s.stream.following());
+    s.decode(200 * block);
+    EXPECT_EQ(s.stream.can_write(4096), 0) << "still stopped at the track's end";
+
+    // The last block is counted, but not yet in the player's output: no end yet.
+    track_stream flight;
+    flight.begin(track_two());
+    flight.open(format);
+    flight.flush(flight.seek(0));
+    std::int64_t position = first;
+    kept_part last{};
+    while (position < end) {
+        last = flight.write(block * frame);
+        position += block;
+        if (position < end) flight.write_done();
+    }
+    ASSERT_GT(last.keep, 0);
+    EXPECT_FALSE(flight.ended(0, false)) << "the output ran dry, but a block is on its way";
+    flight.write_done();
+    EXPECT_TRUE(flight.ended(0, false));
+}
+
 TEST(output_map, stretched_and_dropped_runs_map_back_to_the_source) {
     cue::output_map map;
     map.reset(1000);
@@ -332,6 +378,12 @@ TEST(output_map, stretched_and_dropped_runs_map_back_to_the_source) {
     EXPECT_EQ(map.source_after(600), 2050);
     EXPECT_EQ(map.source_after(700), 2100);
     EXPECT_EQ(map.source_after(9999), 2100) << "never past what was written";
+    // Runs at one ratio merge, whatever the ratio.
+    cue::output_map doubled;
+    doubled.reset(0);
+    for (int i = 0; i < 10000; ++i) doubled.add(200, i * 100, 100);
+    EXPECT_EQ(doubled.source_after(2000000 - 100), 1000000 - 50);
+    EXPECT_EQ(doubled.source_after(1), 0);
     // A full ring forgets its oldest runs, and still answers for the newest.
     for (int i = 0; i < 1000; ++i) map.add(10, 10000 + i * 20, 10);
     EXPECT_EQ(map.source_after(map.written()), 10000 + 999 * 20 + 10);
