@@ -60,6 +60,12 @@ void held_sheets::erase(std::string_view sheet_path) {
     if (found != index_.end()) remove(found->second);
 }
 
+void held_sheets::clear() {
+    index_.clear();
+    order_.clear();
+    bytes_ = 0;
+}
+
 void held_sheets::remove(position at) {
     bytes_ -= at->bytes;
     index_.erase(at->path);

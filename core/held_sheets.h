@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/track.h"
 
@@ -29,10 +31,19 @@ struct file_stamp {
     bool operator!=(const file_stamp& other) const { return !(*this == other); }
 };
 
+// What a reading of a sheet rests on besides the sheet's own bytes: the audio files whose
+// lengths it measured (a file still being copied grows), and whether an audio file it
+// names was missing (it may turn up: a drive mounted late, an album being copied).
+struct reading_basis {
+    std::vector<std::pair<std::string, file_stamp>> measured_audio;
+    bool audio_missing = false;
+};
+
 struct held_sheet {
     sheet_track_map tracks;
     file_stamp stamp;
     std::uint64_t checked_at = 0;  // milliseconds, on the owner's clock
+    reading_basis basis;
 };
 
 // The heap bytes a held sheet costs: its path, its entry and every track with the texts
@@ -52,6 +63,7 @@ public:
     // stays even when it alone is over the bound.
     held_sheet& insert(const std::string& sheet_path, held_sheet sheet);
     void erase(std::string_view sheet_path);
+    void clear();
 
     std::size_t bytes() const { return bytes_; }
     std::size_t size() const { return order_.size(); }

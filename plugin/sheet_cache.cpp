@@ -58,16 +58,26 @@ bool with_sheet(const std::string& sheet_path, Use use) {
     if (sheet_path.empty()) return false;
     unsigned long long forgotten_before = 0;
     std::optional<file_stamp> held_stamp;
+    reading_basis held_basis;
     {
         const std::uint64_t now = clock_ms();
         std::lock_guard<std::mutex> hold(cache_lock);
         held_sheet* held = sheet_cache.find(sheet_path);
         if (held && now - held->checked_at < sheet_trusted_ms) return use(held->tracks);
-        if (held) held_stamp = held->stamp;
+        if (held) {
+            held_stamp = held->stamp;
+            held_basis = held->basis;
+        }
         forgotten_before = forgotten;
     }
     if (held_stamp) {
-        const std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
+        std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
+        // A reading that missed an audio file, or measured one that has changed since, is
+        // as stale as one of a changed sheet.
+        if (held_basis.audio_missing) stamp.reset();
+        for (const auto& [audio, measured] : held_basis.measured_audio) {
+            if (stamp && file_stamp_of(audio) != measured) stamp.reset();
+        }
         const std::uint64_t now = clock_ms();
         std::lock_guard<std::mutex> hold(cache_lock);
         held_sheet* held = sheet_cache.find(sheet_path);
@@ -82,9 +92,10 @@ bool with_sheet(const std::string& sheet_path, Use use) {
     if (is_resolving(sheet_path)) return false;
     std::optional<track_map> tracks;
     std::optional<file_stamp> stamp;
+    reading_basis basis;
     {
         resolution_scope scope(sheet_path);
-        tracks = resolve_sheet(sheet_path, stamp);
+        tracks = resolve_sheet(sheet_path, stamp, basis);
     }
     if (!tracks) return false;
     const std::uint64_t now = clock_ms();
@@ -92,7 +103,7 @@ bool with_sheet(const std::string& sheet_path, Use use) {
     if (forgotten != forgotten_before) return use(*tracks);
     // The stamp is the file's before its bytes were read: a later change is seen at the
     // next check. A sheet whose stamp is unknown is read again at its first check.
-    held_sheet read{std::move(*tracks), stamp.value_or(file_stamp{}), now};
+    held_sheet read{std::move(*tracks), stamp.value_or(file_stamp{}), now, std::move(basis)};
     return use(sheet_cache.insert(sheet_path, std::move(read)).tracks);
 }
 
@@ -132,6 +143,12 @@ std::vector<int> list_sheet_tracks(const std::string& sheet_path) {
     std::string bytes;
     if (read_file_bytes(sheet_path, max_sheet_bytes, bytes) != file_read::read) return {};
     return list_track_numbers(bytes);
+}
+
+void forget_all_sheets() {
+    std::lock_guard<std::mutex> hold(cache_lock);
+    ++forgotten;
+    sheet_cache.clear();
 }
 
 void forget_sheet(const std::string& sheet_path) {

@@ -50,10 +50,10 @@ std::optional<audio_location> locate(const audio_location& named, const std::str
     return std::nullopt;
 }
 
-// Each distinct audio file once: where it is, and its length only when a track lasts
-// to its end.
+// Each distinct audio file once: where it is, and its length (with its stamp, taken
+// before) only when a track lasts to its end.
 audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_path,
-                           const search& how) {
+                           const search& how, reading_basis& basis) {
     audio_lookup audio;
     std::set<std::string> measured;
     for (const parsed_track& parsed : sheet.tracks) {
@@ -63,11 +63,16 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
             audio_facts facts;
             facts.found =
                 locate({parsed.record.directory, parsed.record.file_name}, sheet_path, how);
+            if (!facts.found) basis.audio_missing = true;
             entry = audio.emplace(path, std::move(facts)).first;
         }
         audio_facts& facts = entry->second;
         if (parsed.to_audio_end && facts.found && measured.insert(path).second) {
-            const int length = audio_length(facts.found->directory + facts.found->file_name);
+            const std::string found = facts.found->directory + facts.found->file_name;
+            if (const std::optional<file_stamp> stamp = file_stamp_of(found)) {
+                basis.measured_audio.emplace_back(found, *stamp);
+            }
+            const int length = audio_length(found);
             if (length >= 0) {
                 facts.length = track_time{static_cast<std::uint64_t>(length),
                                           milliseconds_per_second};
@@ -78,7 +83,8 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
 }
 
 std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path,
-                                                      std::optional<file_stamp>& stamp) {
+                                                      std::optional<file_stamp>& stamp,
+                                                      reading_basis& basis) {
     // Asked before the bytes are read, and of the same call the cache's checks ask: a
     // change during the read is seen at the next check.
     stamp = file_stamp_of(sheet_path);
@@ -100,7 +106,7 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     how.dead_files = current_options().resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.
     how.sheet_named = how.dead_files && names_one_audio_file(bytes);
-    const audio_lookup audio = look_up_audio(sheet, sheet_path, how);
+    const audio_lookup audio = look_up_audio(sheet, sheet_path, how, basis);
     return stored_tracks(assemble_tracks(sheet.tracks, audio));
 }
 
@@ -135,9 +141,10 @@ std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_
 }  // namespace
 
 std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
-                                                  std::optional<file_stamp>& stamp) {
+                                                  std::optional<file_stamp>& stamp,
+                                                  reading_basis& basis) {
     return is_flac_sheet_path(sheet_path) ? resolve_flac_sheet(sheet_path, stamp)
-                                          : resolve_cue_sheet(sheet_path, stamp);
+                                          : resolve_cue_sheet(sheet_path, stamp, basis);
 }
 
 }  // namespace cue

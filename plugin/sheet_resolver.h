@@ -14,8 +14,10 @@ namespace cue {
 
 // The sheet's tracks by number, empty when it has no track whose audio was found or is
 // no sheet (too large, not FLAC); none when its file cannot be opened. `stamp` gets the
-// sheet file's size and last-write time from before its bytes were read, when they are known.
+// sheet file's size and last-write time from before its bytes were read, when they are
+// known; `basis` what else the reading rests on.
 std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
-                                                  std::optional<file_stamp>& stamp);
+                                                  std::optional<file_stamp>& stamp,
+                                                  reading_basis& basis);
 
 }  // namespace cue

@@ -11,6 +11,7 @@
 #include "platform/ui_language.h"
 #include "platform/user_message.h"
 #include "plugin/current_options.h"
+#include "plugin/sheet_cache.h"
 #include "plugin/message_ids.h"
 #include "plugin/plugin_shell.h"
 #include "plugin/settings.h"
@@ -144,9 +145,12 @@ void confirm() {
     }
     // The options and the module choices are put in force back to back, nothing read or
     // written between them; the choices are stored after they are in force.
+    const bool readings_change = confirmed.resolve_dead_files != before.resolve_dead_files;
     save_settings(confirmed);
     publish_options(confirmed);
     modules::instance().commit_choices();
+    // Held sheets were read looking, or not looking, for moved audio.
+    if (readings_change) forget_all_sheets();
 }
 
 INT_PTR CALLBACK preferences_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {

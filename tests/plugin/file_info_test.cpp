@@ -157,6 +157,30 @@ TEST_F(file_info, a_held_sheet_follows_its_file_on_disk) {
     }
 }
 
+// What a reading rests on besides the sheet: an audio file that was missing and turns up
+// (a drive mounted late) and one that grows (an album still being copied) show within two
+// and a half seconds, though the sheet itself never changes.
+TEST_F(file_info, a_held_sheet_follows_its_audio_files_on_disk) {
+    const std::string name =
+        folder.write_file("music\\late.cue", "FILE \"late.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+                                            "    INDEX 01 00:00:00\r\n") +
+        ",1";
+    const auto length_within = [this, &name](int length) {
+        const DWORD began = GetTickCount();
+        while (info(name.c_str()).length != length) {
+            if (GetTickCount() - began > 2500) return false;
+            Sleep(10);
+        }
+        return true;
+    };
+    EXPECT_EQ(info(name.c_str()).title, "untouched") << "no audio, no track";
+    folder.write_file("music\\late.wav", fixture::audio_file_of_ms(10000));
+    EXPECT_TRUE(length_within(10000)) << "the audio turned up";
+    Sleep(50);
+    folder.write_file("music\\late.wav", fixture::audio_file_of_ms(60000));
+    EXPECT_TRUE(length_within(60000)) << "the audio grew";
+}
+
 TEST_F(file_info, the_playing_track_is_titled_by_the_users_pattern) {
     const shown idle = info("");
     EXPECT_EQ(idle.length, -1);
