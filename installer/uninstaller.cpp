@@ -3,7 +3,8 @@
 // running file it moves out of the folder (a running program can be moved, not deleted),
 // to be deleted at the next restart: when it returns, the folder holds nothing of
 // Quorvel's but the settings. /S: no questions. Exit code 0 when all is done, 1 when a
-// plug-in file could not be removed (the player still runs), 2 when the user said no. No
+// plug-in file could not be removed (the player still runs, or the user may not write
+// there), 2 when the user said no. No
 // C++ runtime is linked, which keeps it small.
 #include <windows.h>
 
@@ -46,8 +47,11 @@ const wchar_t* in_folder(const wchar_t* name) {
     return path;
 }
 
-bool remove(const wchar_t* name) {
-    return DeleteFileW(in_folder(name)) || GetLastError() == ERROR_FILE_NOT_FOUND;
+// 0 when the file is gone, else why it is not.
+DWORD remove(const wchar_t* name) {
+    if (DeleteFileW(in_folder(name))) return 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : error;
 }
 
 // The entry may belong to a later install into another player folder.
@@ -59,19 +63,31 @@ void remove_entry() {
     const LONG read = RegQueryValueExW(key, L"InstallLocation", nullptr, &type,
                                        reinterpret_cast<BYTE*>(recorded), &size);
     RegCloseKey(key);
+    // On any failure size is no count of what was read (for a value too long, it is the
+    // size needed).
+    if (read != ERROR_SUCCESS || type != REG_SZ) return;
     recorded[size / sizeof(wchar_t)] = L'\0';
-    if (read == ERROR_SUCCESS && type == REG_SZ && lstrcmpiW(recorded, folder) == 0) {
+    if (lstrcmpiW(recorded, folder) == 0) {
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, uninstall_key);
     }
 }
 
-void move_self_away() {
-    if (GetTempPathW(MAX_PATH, temporary) && GetTempFileNameW(temporary, L"qvu", 0, moved) &&
+// A running file moves only by a rename, within its volume: into the temporary folder
+// when it is on the same volume, else to the volume's root.
+bool move_into(const wchar_t* where) {
+    moved[0] = L'\0';
+    if (GetTempFileNameW(where, L"qvu", 0, moved) &&
         MoveFileExW(own_path, moved, MOVEFILE_REPLACE_EXISTING)) {
         MoveFileExW(moved, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        return;
+        return true;
     }
     if (moved[0]) DeleteFileW(moved);
+    return false;
+}
+
+void move_self_away() {
+    if (GetTempPathW(MAX_PATH, temporary) && move_into(temporary)) return;
+    if (GetVolumePathNameW(own_path, temporary, MAX_PATH) && move_into(temporary)) return;
     MoveFileExW(own_path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
@@ -92,9 +108,16 @@ UINT uninstall() {
         lstrcatW(message, L"?\r\n\r\nYour settings in in_quorvel.ini stay.");
         if (MessageBoxW(nullptr, message, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return 2;
     }
-    if (!remove(L"in_quorvel.dll") || !remove(L"gen_quorvel.dll")) {
+    // The plug-in first: while the player holds it, both stay as they are.
+    DWORD error = remove(L"in_quorvel.dll");
+    if (!error) error = remove(L"gen_quorvel.dll");
+    if (error) {
         if (!silent) {
-            MessageBoxW(nullptr, L"Quorvel's plug-in files are in use.\r\n\r\nClose Winamp and try again.",
+            const bool denied = error == ERROR_ACCESS_DENIED;
+            MessageBoxW(nullptr,
+                        denied ? L"Quorvel's plug-in files may not be removed by this user.\r\n\r\n"
+                                 L"Run the uninstaller as an administrator."
+                               : L"Quorvel's plug-in files are in use.\r\n\r\nClose Winamp and try again.",
                         caption, MB_OK | MB_ICONSTOP);
         }
         return 1;

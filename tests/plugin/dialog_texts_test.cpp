@@ -4,7 +4,8 @@
 // dialog's own font draws it. The test command runs this program under an English user
 // interface on code page 1252, a Russian one on 1252 and a Russian one on 1251, each with
 // the fonts Wine finds on the system (DejaVu for MS Shell Dlg) and with Wine's own fonts
-// (Tahoma, as on Windows), which QUORVEL_WINE_FONTS names a folder of.
+// (Tahoma, which Wine maps MS Shell Dlg to; Windows draws it with Microsoft Sans Serif, of
+// much the same widths), which QUORVEL_WINE_FONTS names a folder of.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -115,8 +116,8 @@ const char example_sheet[] =
     "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 01:00:00\r\n";
 
 // Wine's own fonts for this process alone, when the environment names their folder: MS
-// Shell Dlg then stands for Tahoma, as on Windows. False when they were asked for and
-// none could be loaded.
+// Shell Dlg then stands for Tahoma. False when they were asked for and none could be
+// loaded.
 bool load_wine_fonts() {
     char folder[MAX_PATH] = {};
     if (!GetEnvironmentVariableA("QUORVEL_WINE_FONTS", folder, MAX_PATH)) return true;
