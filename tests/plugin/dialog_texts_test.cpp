@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,16 @@
 namespace {
 
 bool russian_user() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN; }
+
+// Run under one of the player's users' setups, the language and code page it stands for
+// are the ones Wine gives: else the texts expected would quietly be another language's.
+TEST(user_setup, wine_gives_the_language_and_code_page_of_the_setup) {
+    char setup[32] = {};
+    if (!GetEnvironmentVariableA("QUORVEL_SETUP", setup, sizeof setup)) GTEST_SKIP();
+    char given[32];
+    std::snprintf(given, sizeof given, "%04X:%u", GetUserDefaultUILanguage(), GetACP());
+    EXPECT_STREQ(given, setup);
+}
 
 struct shown_text {
     int id;  // 0: the window's own caption
