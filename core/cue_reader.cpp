@@ -14,16 +14,16 @@ namespace {
 
 // The root a FILE value beginning with one backslash is taken from: the drive of the
 // sheet's folder (C:), or for a sheet on a network path its \\server\share.
-std::string root_of(const std::string& sheet_directory) {
+std::string root_of(std::string_view sheet_directory) {
     if (sheet_directory.compare(0, 2, "\\\\") == 0) {
         const std::size_t share = sheet_directory.find('\\', 2);
         const std::size_t end =
-            share == std::string::npos ? std::string::npos : sheet_directory.find('\\', share + 1);
-        std::string root = sheet_directory.substr(0, end);
-        if (!root.empty() && root.back() == '\\') root.pop_back();
-        return root;
+            share == std::string_view::npos ? share : sheet_directory.find('\\', share + 1);
+        std::string_view root = sheet_directory.substr(0, end);
+        if (!root.empty() && root.back() == '\\') root.remove_suffix(1);
+        return std::string(root);
     }
-    return sheet_directory.substr(0, 2);
+    return std::string(sheet_directory.substr(0, 2));
 }
 
 enum class keyword { file, track, performer, title, index, rem, other };
@@ -46,12 +46,7 @@ keyword keyword_of(std::string_view word) {
     }
 }
 
-// The audio file of a FILE line, worked out once for every track that names it.
-struct audio_file {
-    std::string_view value;
-    audio_location location;
-};
-constexpr std::size_t no_file = static_cast<std::size_t>(-1);
+constexpr std::size_t no_file = no_file_value;
 
 // A track being read: its texts are views into the sheet until it is stored, its audio
 // file an index into the sheet's FILE lines.
@@ -95,7 +90,7 @@ private:
 
     const audio_location& location_of(std::size_t file) const {
         static const audio_location none;
-        return file == no_file ? none : files_[file].location;
+        return file == no_file ? none : locations_[file];
     }
     bool same_audio(std::size_t a, std::size_t b) const {
         const audio_location& x = location_of(a);
@@ -115,7 +110,8 @@ private:
 
     const std::string& sheet_path_;
     parsed_sheet& out_;
-    std::vector<audio_file> files_;
+    // Of each FILE line, worked out once for every track that names it.
+    std::vector<audio_location> locations_;
     reading sheet_defaults_;
     reading current_;
     reading pending_;
@@ -152,7 +148,7 @@ void sheet_reader::store(const reading& t, bool to_audio_end) {
     put(r.date, t.date);
     put(r.comment, t.comment);
     r.sheet_offset = t.sheet_offset;
-    if (t.file != no_file) put(stored.file_value, files_[t.file].value);
+    stored.file = t.file;
     stored.to_audio_end = to_audio_end;
     stored.track_statement_end = t.track_statement_end;
     stored.title_statement = t.title_statement;
@@ -218,8 +214,9 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
 }
 
 void sheet_reader::on_file(std::string_view value) {
-    files_.push_back({value, resolve_file_path(sheet_path_, value)});
-    const std::size_t file = files_.size() - 1;
+    out_.file_values.emplace_back(value);
+    locations_.push_back(resolve_file_path(sheet_path_, value));
+    const std::size_t file = locations_.size() - 1;
     sheet_defaults_.file = file;
     if (!has_current_) return;
     if (!same_audio(file, current_.file)) {
@@ -316,19 +313,21 @@ void sheet_reader::on_end() {
 }  // namespace
 
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
-    const std::string sheet_directory = sheet_path.substr(0, sheet_path.rfind('\\') + 1);
+    const std::string_view sheet_directory =
+        std::string_view(sheet_path).substr(0, sheet_path.rfind('\\') + 1);
     const std::size_t slash = value.rfind('\\');
-    const std::string d(slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1));
+    const std::string_view d =
+        slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1);
     audio_location audio;
     audio.file_name = std::string(slash == std::string_view::npos ? value : value.substr(slash + 1));
     if (d.empty()) {
-        audio.directory = sheet_directory;
+        audio.directory = std::string(sheet_directory);
     } else if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) {
-        audio.directory = d;
-    } else if (d[0] == '\\') {
-        audio.directory = root_of(sheet_directory) + d;
+        audio.directory = std::string(d);
     } else {
-        audio.directory = sheet_directory + d;
+        std::string root = d[0] == '\\' ? root_of(sheet_directory) : std::string(sheet_directory);
+        root.append(d);
+        audio.directory = std::move(root);
     }
     return audio;
 }

@@ -33,12 +33,15 @@ struct sheet_span {
     std::size_t end = 0;
 };
 
+constexpr std::size_t no_file_value = static_cast<std::size_t>(-1);
+
 struct parsed_track {
     // Without the album performer filled in; start and end in CD frames. record.sheet_offset
     // is the beginning of its TRACK statement.
     track record;
-    // The FILE value its audio location came from, as the sheet writes it.
-    std::string file_value;
+    // The FILE line its audio location came from: an index into parsed_sheet's
+    // file_values, or no_file_value when no FILE line came before it.
+    std::size_t file = no_file_value;
     // The track lasts to the end of its audio file; otherwise record.end is its end.
     bool to_audio_end = false;
     // Where its TRACK statement ends, and the TITLE and PERFORMER statements that gave it
@@ -51,7 +54,14 @@ struct parsed_track {
 struct parsed_sheet {
     // In the order they would be stored; a number may come back, the first one counts.
     std::vector<parsed_track> tracks;
+    // The values of the FILE lines, as the sheet writes them, kept once for all the tracks
+    // of each line.
+    std::vector<std::string> file_values;
     bool utf8 = false;  // the texts and FILE values are UTF-8
+
+    std::string_view file_value(const parsed_track& t) const {
+        return t.file == no_file_value ? std::string_view() : std::string_view(file_values[t.file]);
+    }
 };
 
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path);

@@ -24,6 +24,13 @@ std::string_view between(const char* begin, const char* end) {
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
+// Two decimal digits.
+bool two_digits(const char* p, std::uint64_t& value) {
+    if (!is_digit(p[0]) || !is_digit(p[1])) return false;
+    value = static_cast<std::uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
+    return true;
+}
+
 }  // namespace
 
 bool is_cue_space(char c) { return space(c); }
@@ -123,6 +130,14 @@ bool cue_scanner::read_integer(int& value) {
 
 std::uint64_t cue_scanner::read_cue_time() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    // Nearly every time is written mm:ss:ff, two digits each: read at once.
+    const auto left = end_ - p_;
+    std::uint64_t m = 0, s = 0, f = 0;
+    if (left >= 8 && p_[2] == ':' && p_[5] == ':' && two_digits(p_, m) && two_digits(p_ + 3, s) &&
+        two_digits(p_ + 6, f) && (left == 8 || !is_digit(p_[8]))) {
+        p_ += 8;
+        return (m * 60 + s) * 75 + f;
+    }
     long long parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         parts[i] = read_digits();

@@ -19,20 +19,26 @@ namespace cue {
 
 namespace {
 
-// Texts of a UTF-8 sheet become the code page the records keep, the FILE value before its
-// path is worked out, as the player will open it.
-void to_ansi(const std::string& sheet_path, parsed_track& parsed) {
-    track& t = parsed.record;
-    for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer, &t.genre,
-                              &t.date, &t.comment}) {
-        *text = utf8_to_ansi(*text);
+// Texts of a UTF-8 sheet become the code page the records keep, each FILE value once
+// before its path is worked out, as the player will open it.
+void to_ansi(const std::string& sheet_path, parsed_sheet& sheet) {
+    std::vector<std::optional<audio_location>> converted(sheet.file_values.size());
+    for (std::size_t i = 0; i < sheet.file_values.size(); ++i) {
+        std::string value = utf8_to_ansi(sheet.file_values[i]);
+        if (value == sheet.file_values[i]) continue;
+        converted[i] = resolve_file_path(sheet_path, value);
+        sheet.file_values[i] = std::move(value);
     }
-    const std::string value = utf8_to_ansi(parsed.file_value);
-    if (value == parsed.file_value) return;
-    const audio_location audio = resolve_file_path(sheet_path, value);
-    t.directory = audio.directory;
-    t.file_name = audio.file_name;
-    parsed.file_value = value;
+    for (parsed_track& parsed : sheet.tracks) {
+        track& t = parsed.record;
+        for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
+                                  &t.genre, &t.date, &t.comment}) {
+            *text = utf8_to_ansi(*text);
+        }
+        if (parsed.file == no_file_value || !converted[parsed.file]) continue;
+        t.directory = converted[parsed.file]->directory;
+        t.file_name = converted[parsed.file]->file_name;
+    }
 }
 
 // How a missing audio file is looked for; the searches run only while resolving dead files.
@@ -93,9 +99,7 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
         break;
     }
     parsed_sheet sheet = parse_sheet(bytes, sheet_path);
-    if (sheet.utf8) {
-        for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
-    }
+    if (sheet.utf8) to_ansi(sheet_path, sheet);
     search how;
     how.dead_files = current_options().resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.

@@ -255,7 +255,7 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
     EXPECT_EQ(utf8.tracks[0].record.title, "\xD0\x92");
     EXPECT_EQ(utf8.tracks[0].record.album_performer, "\xD0\x91");
     EXPECT_EQ(utf8.tracks[0].record.genre, "\xD0\x93");
-    EXPECT_EQ(utf8.tracks[0].file_value, "\xD0\x90.wav") << "the FILE value, to convert";
+    EXPECT_EQ(utf8.file_value(utf8.tracks[0]), "\xD0\x90.wav") << "the FILE value, to convert";
     EXPECT_EQ(utf8.tracks[0].record.file_name, "\xD0\x90.wav");
 
     // An ANSI sheet's bytes are kept as they are.

@@ -37,8 +37,9 @@ protected:
         const std::string path = folder.write_file("music\\" + as, text);
         const cue::parsed_sheet parsed = cue::parse_sheet(text, path);
         for (const cue::parsed_track& t : parsed.tracks) {
+            const std::string value(parsed.file_value(t));
             const cue::audio_location audio =
-                cue::resolve_file_path(path, parsed.utf8 ? ansi(t.file_value) : t.file_value);
+                cue::resolve_file_path(path, parsed.utf8 ? ansi(value) : value);
             std::ofstream(audio.directory + audio.file_name, std::ios::binary)
                 << fixture::audio_file_of_ms(1000);
         }
