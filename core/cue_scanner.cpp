@@ -9,17 +9,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// White space by one table look-up: the scanner asks it of nearly every byte.
-struct space_table {
-    bool space[256] = {};
-    constexpr space_table() {
-        for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr space_table spaces;
-
-bool space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
-
 std::string_view between(const char* begin, const char* end) {
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
@@ -32,18 +21,6 @@ bool two_digits(const char* p, std::uint64_t& value) {
 }
 
 }  // namespace
-
-bool is_cue_space(char c) { return space(c); }
-
-void cue_scanner::skip_space() {
-    while (p_ != end_ && space(*p_)) ++p_;
-}
-
-std::string_view cue_scanner::read_word() {
-    const char* start = p_;
-    while (p_ != end_ && !space(*p_)) ++p_;
-    return between(start, p_);
-}
 
 std::string_view cue_scanner::read_word_in_line() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
@@ -89,7 +66,7 @@ std::string_view cue_scanner::read_remark_value() {
     const void* line_end = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
     p_ = line_end ? static_cast<const char*>(line_end) : end_;
     const char* stop = p_;
-    while (stop != start && space(stop[-1])) --stop;
+    while (stop != start && is_cue_space(stop[-1])) --stop;
     return between(start, stop);
 }
 

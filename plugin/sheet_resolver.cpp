@@ -85,11 +85,10 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
 
 std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path,
                                                       std::optional<file_stamp>& stamp) {
-    // Asked before the bytes are read, and of the same call the cache's checks ask: a
-    // change during the read is seen at the next check.
-    stamp = file_stamp_of(sheet_path);
+    // Asked of the open file before its bytes are read: a change during the read is seen
+    // at the next check.
     std::string bytes;
-    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes)) {
+    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes, stamp)) {
     case file_read::cannot_open:
     case file_read::short_read:  // read again next time, whole
         return std::nullopt;
