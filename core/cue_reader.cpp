@@ -53,8 +53,6 @@ constexpr std::size_t no_file = no_file_value;
 struct reading {
     std::string_view title;
     std::string_view performer;
-    std::string_view album;
-    std::string_view album_performer;
     std::string_view genre;
     std::string_view date;
     std::string_view comment;
@@ -90,7 +88,7 @@ private:
 
     const audio_location& location_of(std::size_t file) const {
         static const audio_location none;
-        return file == no_file ? none : locations_[file];
+        return file == no_file ? none : out_.files[file].location;
     }
     bool same_audio(std::size_t a, std::size_t b) const {
         const audio_location& x = location_of(a);
@@ -110,8 +108,8 @@ private:
 
     const std::string& sheet_path_;
     parsed_sheet& out_;
-    // Of each FILE line, worked out once for every track that names it.
-    std::vector<audio_location> locations_;
+    std::string_view album_;
+    std::string_view album_performer_;
     reading sheet_defaults_;
     reading current_;
     reading pending_;
@@ -135,12 +133,7 @@ void sheet_reader::store(const reading& t, bool to_audio_end) {
     track& r = stored.record;
     put(r.title, t.title);
     put(r.performer, t.performer);
-    put(r.album, t.album);
-    put(r.album_performer, t.album_performer);
     r.number = t.number;
-    const audio_location& audio = location_of(t.file);
-    put(r.directory, audio.directory);
-    put(r.file_name, audio.file_name);
     r.start = t.start;
     r.end = t.end;
     r.seamless_next = t.seamless_next;
@@ -211,12 +204,14 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.discard_line();
     }
     on_end();
+    // Set only before the first TRACK line: the same for every track.
+    put(out_.album, album_);
+    put(out_.album_performer, album_performer_);
 }
 
 void sheet_reader::on_file(std::string_view value) {
-    out_.file_values.emplace_back(value);
-    locations_.push_back(resolve_file_path(sheet_path_, value));
-    const std::size_t file = locations_.size() - 1;
+    out_.files.push_back({std::string(value), resolve_file_path(sheet_path_, value)});
+    const std::size_t file = out_.files.size() - 1;
     sheet_defaults_.file = file;
     if (!has_current_) return;
     if (!same_audio(file, current_.file)) {
@@ -257,7 +252,7 @@ void sheet_reader::on_track(int number) {
 
 bool sheet_reader::on_performer(std::string_view value) {
     if (in_header_) {
-        sheet_defaults_.album_performer = value;
+        album_performer_ = value;
     } else if (has_current_) {
         current_.performer = value;
         return true;
@@ -267,7 +262,7 @@ bool sheet_reader::on_performer(std::string_view value) {
 
 bool sheet_reader::on_title(std::string_view value) {
     if (in_header_) {
-        sheet_defaults_.album = value;
+        album_ = value;
     } else if (has_current_) {
         current_.title = value;
         return true;
@@ -311,6 +306,15 @@ void sheet_reader::on_end() {
 }
 
 }  // namespace
+
+std::string_view parsed_sheet::file_value(const parsed_track& t) const {
+    return t.file == no_file ? std::string_view() : std::string_view(files[t.file].value);
+}
+
+const audio_location& parsed_sheet::location(const parsed_track& t) const {
+    static const audio_location none;
+    return t.file == no_file ? none : files[t.file].location;
+}
 
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
     const std::string_view sheet_directory =

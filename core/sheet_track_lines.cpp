@@ -99,8 +99,7 @@ bool same_place(const parsed_sheet& before, const parsed_track& a, const parsed_
     };
     return a.record.number == b.record.number && before.file_value(a) == after.file_value(b) &&
            a.to_audio_end == b.to_audio_end && a.record.start.count == b.record.start.count &&
-           same_time(a.record.end, b.record.end) && a.record.album == b.record.album &&
-           a.record.album_performer == b.record.album_performer;
+           same_time(a.record.end, b.record.end);
 }
 
 // The edited track reads its new values, and every track reads as before, apart from the
@@ -116,6 +115,9 @@ bool reads_back(const parsed_sheet& before, std::string_view edited_bytes,
         (edit.title && (!edited->title_statement || edited->record.title != *edit.title)) ||
         (edit.performer &&
          (!edited->performer_statement || edited->record.performer != *edit.performer))) {
+        return false;
+    }
+    if (before.album != after.album || before.album_performer != after.album_performer) {
         return false;
     }
     for (std::size_t i = 0; i < before.tracks.size(); ++i) {

@@ -4,13 +4,15 @@
 
 namespace cue {
 
-std::vector<track> assemble_tracks(const std::vector<parsed_track>& parsed,
-                                   const audio_lookup& audio) {
+std::vector<track> assemble_tracks(const parsed_sheet& sheet, const audio_lookup& audio) {
     std::vector<track> tracks;
-    for (const parsed_track& item : parsed) {
-        const auto facts = audio.find(item.record.directory + item.record.file_name);
+    for (const parsed_track& item : sheet.tracks) {
+        const audio_location& named = sheet.location(item);
+        const auto facts = audio.find(named.directory + named.file_name);
         if (facts == audio.end() || !facts->second.found) continue;
         track t = item.record;
+        t.album = sheet.album;
+        t.album_performer = sheet.album_performer;
         t.directory = facts->second.found->directory;
         t.file_name = facts->second.found->file_name;
         if (item.to_audio_end) {

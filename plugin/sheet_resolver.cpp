@@ -22,22 +22,19 @@ namespace {
 // Texts of a UTF-8 sheet become the code page the records keep, each FILE value once
 // before its path is worked out, as the player will open it.
 void to_ansi(const std::string& sheet_path, parsed_sheet& sheet) {
-    std::vector<std::optional<audio_location>> converted(sheet.file_values.size());
-    for (std::size_t i = 0; i < sheet.file_values.size(); ++i) {
-        std::string value = utf8_to_ansi(sheet.file_values[i]);
-        if (value == sheet.file_values[i]) continue;
-        converted[i] = resolve_file_path(sheet_path, value);
-        sheet.file_values[i] = std::move(value);
+    for (sheet_file& file : sheet.files) {
+        std::string value = utf8_to_ansi(file.value);
+        if (value == file.value) continue;
+        file.location = resolve_file_path(sheet_path, value);
+        file.value = std::move(value);
     }
+    sheet.album = utf8_to_ansi(sheet.album);
+    sheet.album_performer = utf8_to_ansi(sheet.album_performer);
     for (parsed_track& parsed : sheet.tracks) {
         track& t = parsed.record;
-        for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
-                                  &t.genre, &t.date, &t.comment}) {
+        for (std::string* text : {&t.title, &t.performer, &t.genre, &t.date, &t.comment}) {
             *text = utf8_to_ansi(*text);
         }
-        if (parsed.file == no_file_value || !converted[parsed.file]) continue;
-        t.directory = converted[parsed.file]->directory;
-        t.file_name = converted[parsed.file]->file_name;
     }
 }
 
@@ -63,12 +60,12 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
     audio_lookup audio;
     std::set<std::string> measured;
     for (const parsed_track& parsed : sheet.tracks) {
-        const std::string path = parsed.record.directory + parsed.record.file_name;
+        const audio_location& named = sheet.location(parsed);
+        const std::string path = named.directory + named.file_name;
         auto entry = audio.find(path);
         if (entry == audio.end()) {
             audio_facts facts;
-            facts.found =
-                locate({parsed.record.directory, parsed.record.file_name}, sheet_path, how);
+            facts.found = locate(named, sheet_path, how);
             entry = audio.emplace(path, std::move(facts)).first;
         }
         audio_facts& facts = entry->second;
@@ -104,7 +101,7 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     // Only then is the sheet looked over for its FILE lines.
     how.sheet_named = how.dead_files && names_one_audio_file(bytes);
     const audio_lookup audio = look_up_audio(sheet, sheet_path, how);
-    return stored_tracks(assemble_tracks(sheet.tracks, audio));
+    return stored_tracks(assemble_tracks(sheet, audio));
 }
 
 std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path,
