@@ -53,9 +53,10 @@ constexpr std::size_t no_file = no_file_value;
 struct reading {
     std::string_view title;
     std::string_view performer;
-    std::string_view genre;
-    std::string_view date;
-    std::string_view comment;
+    // From the track's own REM lines; none: the sheet's.
+    std::optional<std::string_view> genre;
+    std::optional<std::string_view> date;
+    std::optional<std::string_view> comment;
     std::size_t file = no_file;
     int number = 1;
     track_time start;
@@ -108,8 +109,12 @@ private:
 
     const std::string& sheet_path_;
     parsed_sheet& out_;
+    // The sheet's own values, set before the first TRACK line.
     std::string_view album_;
     std::string_view album_performer_;
+    std::string_view genre_;
+    std::string_view date_;
+    std::string_view comment_;
     reading sheet_defaults_;
     reading current_;
     reading pending_;
@@ -137,9 +142,13 @@ void sheet_reader::store(const reading& t, bool to_audio_end) {
     r.start = t.start;
     r.end = t.end;
     r.seamless_next = t.seamless_next;
-    put(r.genre, t.genre);
-    put(r.date, t.date);
-    put(r.comment, t.comment);
+    const auto own = [](std::string& text, const std::optional<std::string_view>& value) {
+        if (value) put(text, *value);
+        return value.has_value();
+    };
+    stored.own_genre = own(r.genre, t.genre);
+    stored.own_date = own(r.date, t.date);
+    stored.own_comment = own(r.comment, t.comment);
     r.sheet_offset = t.sheet_offset;
     stored.file = t.file;
     stored.to_audio_end = to_audio_end;
@@ -204,9 +213,11 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.discard_line();
     }
     on_end();
-    // Set only before the first TRACK line: the same for every track.
     put(out_.album, album_);
     put(out_.album_performer, album_performer_);
+    put(out_.genre, genre_);
+    put(out_.date, date_);
+    put(out_.comment, comment_);
 }
 
 void sheet_reader::on_file(std::string_view value) {
@@ -271,11 +282,18 @@ bool sheet_reader::on_title(std::string_view value) {
 }
 
 void sheet_reader::on_remark(std::string_view key, std::string_view value) {
-    reading* target = in_header_ ? &sheet_defaults_ : has_current_ ? &current_ : nullptr;
-    if (!target) return;
-    if (is_keyword(key, "GENRE")) target->genre = value;
-    if (is_keyword(key, "DATE")) target->date = value;
-    if (is_keyword(key, "COMMENT")) target->comment = value;
+    const bool genre = is_keyword(key, "GENRE");
+    const bool date = is_keyword(key, "DATE");
+    const bool comment = is_keyword(key, "COMMENT");
+    if (in_header_) {
+        if (genre) genre_ = value;
+        if (date) date_ = value;
+        if (comment) comment_ = value;
+    } else if (has_current_) {
+        if (genre) current_.genre = value;
+        if (date) current_.date = value;
+        if (comment) current_.comment = value;
+    }
 }
 
 bool sheet_reader::on_index(cue_scanner& scanner) {

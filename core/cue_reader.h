@@ -38,8 +38,12 @@ constexpr std::size_t no_file_value = static_cast<std::size_t>(-1);
 struct parsed_track {
     // Its own values, start and end in CD frames, without the album performer filled in.
     // The album, album performer and audio location are the sheet's, kept once for all
-    // its tracks. record.sheet_offset is the beginning of its TRACK statement.
+    // its tracks, and so are the genre, date and comment its own REM lines do not give.
+    // record.sheet_offset is the beginning of its TRACK statement.
     track record;
+    bool own_genre = false;
+    bool own_date = false;
+    bool own_comment = false;
     // The FILE line its audio location came from: an index into parsed_sheet's files, or
     // no_file_value when no FILE line came before it.
     std::size_t file = no_file_value;
@@ -61,9 +65,12 @@ struct parsed_sheet {
     // In the order they would be stored; a number may come back, the first one counts.
     std::vector<parsed_track> tracks;
     std::vector<sheet_file> files;  // of the FILE lines, in their order
-    // Of the TITLE and PERFORMER lines before the first TRACK.
+    // Of the TITLE, PERFORMER and REM lines before the first TRACK.
     std::string album;
     std::string album_performer;
+    std::string genre;
+    std::string date;
+    std::string comment;
     bool utf8 = false;  // the texts and FILE values are UTF-8
 
     std::string_view file_value(const parsed_track& t) const;

@@ -13,6 +13,9 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet, const audio_lookup
         track t = item.record;
         t.album = sheet.album;
         t.album_performer = sheet.album_performer;
+        if (!item.own_genre) t.genre = sheet.genre;
+        if (!item.own_date) t.date = sheet.date;
+        if (!item.own_comment) t.comment = sheet.comment;
         t.directory = facts->second.found->directory;
         t.file_name = facts->second.found->file_name;
         if (item.to_audio_end) {

@@ -28,8 +28,10 @@ void to_ansi(const std::string& sheet_path, parsed_sheet& sheet) {
         file.location = resolve_file_path(sheet_path, value);
         file.value = std::move(value);
     }
-    sheet.album = utf8_to_ansi(sheet.album);
-    sheet.album_performer = utf8_to_ansi(sheet.album_performer);
+    for (std::string* text : {&sheet.album, &sheet.album_performer, &sheet.genre, &sheet.date,
+                              &sheet.comment}) {
+        *text = utf8_to_ansi(*text);
+    }
     for (parsed_track& parsed : sheet.tracks) {
         track& t = parsed.record;
         for (std::string* text : {&t.title, &t.performer, &t.genre, &t.date, &t.comment}) {
