@@ -70,13 +70,12 @@ private:
     const char* end_;
 };
 
-// The word equals the keyword, written in upper case, in any case of its letters.
+// The word equals the keyword, written in upper-case letters A to Z only, in any case of
+// its letters. Clearing the case bit maps only 'A' to 'Z' and 'a' to 'z' onto those letters.
 inline bool is_keyword(std::string_view word, std::string_view upper_keyword) {
     if (word.size() != upper_keyword.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper != upper_keyword[i]) return false;
+        if ((word[i] & ~0x20) != upper_keyword[i]) return false;
     }
     return true;
 }
