@@ -148,8 +148,8 @@ std::vector<record> ours_cue(const std::string& sheet) {
     for (cue::parsed_track& t : parsed.tracks) {
         record r;
         r.title = std::move(t.record.title);
-        r.performer = t.record.performer.empty() ? t.record.album_performer : t.record.performer;
-        r.file = std::move(t.record.file_name);
+        r.performer = t.record.performer.empty() ? parsed.album_performer : t.record.performer;
+        r.file = parsed.location(t).file_name;
         r.start = cue::start_ms(t.record);
         r.length = cue::length_ms(t.record);
         records.push_back(std::move(r));

@@ -14,16 +14,16 @@ namespace {
 
 // The root a FILE value beginning with one backslash is taken from: the drive of the
 // sheet's folder (C:), or for a sheet on a network path its \\server\share.
-std::string root_of(const std::string& sheet_directory) {
+std::string root_of(std::string_view sheet_directory) {
     if (sheet_directory.compare(0, 2, "\\\\") == 0) {
         const std::size_t share = sheet_directory.find('\\', 2);
         const std::size_t end =
-            share == std::string::npos ? std::string::npos : sheet_directory.find('\\', share + 1);
-        std::string root = sheet_directory.substr(0, end);
-        if (!root.empty() && root.back() == '\\') root.pop_back();
-        return root;
+            share == std::string_view::npos ? share : sheet_directory.find('\\', share + 1);
+        std::string_view root = sheet_directory.substr(0, end);
+        if (!root.empty() && root.back() == '\\') root.remove_suffix(1);
+        return std::string(root);
     }
-    return sheet_directory.substr(0, 2);
+    return std::string(sheet_directory.substr(0, 2));
 }
 
 enum class keyword { file, track, performer, title, index, rem, other };
@@ -46,23 +46,17 @@ keyword keyword_of(std::string_view word) {
     }
 }
 
-// The audio file of a FILE line, worked out once for every track that names it.
-struct audio_file {
-    std::string_view value;
-    audio_location location;
-};
-constexpr std::size_t no_file = static_cast<std::size_t>(-1);
+constexpr std::size_t no_file = no_file_value;
 
 // A track being read: its texts are views into the sheet until it is stored, its audio
 // file an index into the sheet's FILE lines.
 struct reading {
     std::string_view title;
     std::string_view performer;
-    std::string_view album;
-    std::string_view album_performer;
-    std::string_view genre;
-    std::string_view date;
-    std::string_view comment;
+    // From the track's own REM lines; none: the sheet's.
+    std::optional<std::string_view> genre;
+    std::optional<std::string_view> date;
+    std::optional<std::string_view> comment;
     std::size_t file = no_file;
     int number = 1;
     track_time start;
@@ -95,7 +89,7 @@ private:
 
     const audio_location& location_of(std::size_t file) const {
         static const audio_location none;
-        return file == no_file ? none : files_[file].location;
+        return file == no_file ? none : out_.files[file].location;
     }
     bool same_audio(std::size_t a, std::size_t b) const {
         const audio_location& x = location_of(a);
@@ -115,7 +109,12 @@ private:
 
     const std::string& sheet_path_;
     parsed_sheet& out_;
-    std::vector<audio_file> files_;
+    // The sheet's own values, set before the first TRACK line.
+    std::string_view album_;
+    std::string_view album_performer_;
+    std::string_view genre_;
+    std::string_view date_;
+    std::string_view comment_;
     reading sheet_defaults_;
     reading current_;
     reading pending_;
@@ -139,20 +138,19 @@ void sheet_reader::store(const reading& t, bool to_audio_end) {
     track& r = stored.record;
     put(r.title, t.title);
     put(r.performer, t.performer);
-    put(r.album, t.album);
-    put(r.album_performer, t.album_performer);
     r.number = t.number;
-    const audio_location& audio = location_of(t.file);
-    put(r.directory, audio.directory);
-    put(r.file_name, audio.file_name);
     r.start = t.start;
     r.end = t.end;
     r.seamless_next = t.seamless_next;
-    put(r.genre, t.genre);
-    put(r.date, t.date);
-    put(r.comment, t.comment);
+    const auto own = [](std::string& text, const std::optional<std::string_view>& value) {
+        if (value) put(text, *value);
+        return value.has_value();
+    };
+    stored.own_genre = own(r.genre, t.genre);
+    stored.own_date = own(r.date, t.date);
+    stored.own_comment = own(r.comment, t.comment);
     r.sheet_offset = t.sheet_offset;
-    if (t.file != no_file) put(stored.file_value, files_[t.file].value);
+    stored.file = t.file;
     stored.to_audio_end = to_audio_end;
     stored.track_statement_end = t.track_statement_end;
     stored.title_statement = t.title_statement;
@@ -215,11 +213,16 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.discard_line();
     }
     on_end();
+    put(out_.album, album_);
+    put(out_.album_performer, album_performer_);
+    put(out_.genre, genre_);
+    put(out_.date, date_);
+    put(out_.comment, comment_);
 }
 
 void sheet_reader::on_file(std::string_view value) {
-    files_.push_back({value, resolve_file_path(sheet_path_, value)});
-    const std::size_t file = files_.size() - 1;
+    out_.files.push_back({std::string(value), resolve_file_path(sheet_path_, value)});
+    const std::size_t file = out_.files.size() - 1;
     sheet_defaults_.file = file;
     if (!has_current_) return;
     if (!same_audio(file, current_.file)) {
@@ -260,7 +263,7 @@ void sheet_reader::on_track(int number) {
 
 bool sheet_reader::on_performer(std::string_view value) {
     if (in_header_) {
-        sheet_defaults_.album_performer = value;
+        album_performer_ = value;
     } else if (has_current_) {
         current_.performer = value;
         return true;
@@ -270,7 +273,7 @@ bool sheet_reader::on_performer(std::string_view value) {
 
 bool sheet_reader::on_title(std::string_view value) {
     if (in_header_) {
-        sheet_defaults_.album = value;
+        album_ = value;
     } else if (has_current_) {
         current_.title = value;
         return true;
@@ -279,11 +282,18 @@ bool sheet_reader::on_title(std::string_view value) {
 }
 
 void sheet_reader::on_remark(std::string_view key, std::string_view value) {
-    reading* target = in_header_ ? &sheet_defaults_ : has_current_ ? &current_ : nullptr;
-    if (!target) return;
-    if (is_keyword(key, "GENRE")) target->genre = value;
-    if (is_keyword(key, "DATE")) target->date = value;
-    if (is_keyword(key, "COMMENT")) target->comment = value;
+    const bool genre = is_keyword(key, "GENRE");
+    const bool date = is_keyword(key, "DATE");
+    const bool comment = is_keyword(key, "COMMENT");
+    if (in_header_) {
+        if (genre) genre_ = value;
+        if (date) date_ = value;
+        if (comment) comment_ = value;
+    } else if (has_current_) {
+        if (genre) current_.genre = value;
+        if (date) current_.date = value;
+        if (comment) current_.comment = value;
+    }
 }
 
 bool sheet_reader::on_index(cue_scanner& scanner) {
@@ -315,20 +325,31 @@ void sheet_reader::on_end() {
 
 }  // namespace
 
+std::string_view parsed_sheet::file_value(const parsed_track& t) const {
+    return t.file == no_file ? std::string_view() : std::string_view(files[t.file].value);
+}
+
+const audio_location& parsed_sheet::location(const parsed_track& t) const {
+    static const audio_location none;
+    return t.file == no_file ? none : files[t.file].location;
+}
+
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
-    const std::string sheet_directory = sheet_path.substr(0, sheet_path.rfind('\\') + 1);
+    const std::string_view sheet_directory =
+        std::string_view(sheet_path).substr(0, sheet_path.rfind('\\') + 1);
     const std::size_t slash = value.rfind('\\');
-    const std::string d(slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1));
+    const std::string_view d =
+        slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1);
     audio_location audio;
     audio.file_name = std::string(slash == std::string_view::npos ? value : value.substr(slash + 1));
     if (d.empty()) {
-        audio.directory = sheet_directory;
+        audio.directory = std::string(sheet_directory);
     } else if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) {
-        audio.directory = d;
-    } else if (d[0] == '\\') {
-        audio.directory = root_of(sheet_directory) + d;
+        audio.directory = std::string(d);
     } else {
-        audio.directory = sheet_directory + d;
+        std::string root = d[0] == '\\' ? root_of(sheet_directory) : std::string(sheet_directory);
+        root.append(d);
+        audio.directory = std::move(root);
     }
     return audio;
 }

@@ -33,12 +33,20 @@ struct sheet_span {
     std::size_t end = 0;
 };
 
+constexpr std::size_t no_file_value = static_cast<std::size_t>(-1);
+
 struct parsed_track {
-    // Without the album performer filled in; start and end in CD frames. record.sheet_offset
-    // is the beginning of its TRACK statement.
+    // Its own values, start and end in CD frames, without the album performer filled in.
+    // The album, album performer and audio location are the sheet's, kept once for all
+    // its tracks, and so are the genre, date and comment its own REM lines do not give.
+    // record.sheet_offset is the beginning of its TRACK statement.
     track record;
-    // The FILE value its audio location came from, as the sheet writes it.
-    std::string file_value;
+    bool own_genre = false;
+    bool own_date = false;
+    bool own_comment = false;
+    // The FILE line its audio location came from: an index into parsed_sheet's files, or
+    // no_file_value when no FILE line came before it.
+    std::size_t file = no_file_value;
     // The track lasts to the end of its audio file; otherwise record.end is its end.
     bool to_audio_end = false;
     // Where its TRACK statement ends, and the TITLE and PERFORMER statements that gave it
@@ -48,10 +56,25 @@ struct parsed_track {
     std::optional<sheet_span> performer_statement;
 };
 
+struct sheet_file {
+    std::string value;  // as the sheet writes it
+    audio_location location;
+};
+
 struct parsed_sheet {
     // In the order they would be stored; a number may come back, the first one counts.
     std::vector<parsed_track> tracks;
+    std::vector<sheet_file> files;  // of the FILE lines, in their order
+    // Of the TITLE, PERFORMER and REM lines before the first TRACK.
+    std::string album;
+    std::string album_performer;
+    std::string genre;
+    std::string date;
+    std::string comment;
     bool utf8 = false;  // the texts and FILE values are UTF-8
+
+    std::string_view file_value(const parsed_track& t) const;
+    const audio_location& location(const parsed_track& t) const;
 };
 
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path);

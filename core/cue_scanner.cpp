@@ -9,34 +9,18 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// White space by one table look-up: the scanner asks it of nearly every byte.
-struct space_table {
-    bool space[256] = {};
-    constexpr space_table() {
-        for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr space_table spaces;
-
-bool space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
-
 std::string_view between(const char* begin, const char* end) {
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
+// Two decimal digits.
+bool two_digits(const char* p, std::uint64_t& value) {
+    if (!is_digit(p[0]) || !is_digit(p[1])) return false;
+    value = static_cast<std::uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
+    return true;
+}
+
 }  // namespace
-
-bool is_cue_space(char c) { return space(c); }
-
-void cue_scanner::skip_space() {
-    while (p_ != end_ && space(*p_)) ++p_;
-}
-
-std::string_view cue_scanner::read_word() {
-    const char* start = p_;
-    while (p_ != end_ && !space(*p_)) ++p_;
-    return between(start, p_);
-}
 
 std::string_view cue_scanner::read_word_in_line() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
@@ -82,7 +66,7 @@ std::string_view cue_scanner::read_remark_value() {
     const void* line_end = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
     p_ = line_end ? static_cast<const char*>(line_end) : end_;
     const char* stop = p_;
-    while (stop != start && space(stop[-1])) --stop;
+    while (stop != start && is_cue_space(stop[-1])) --stop;
     return between(start, stop);
 }
 
@@ -123,6 +107,14 @@ bool cue_scanner::read_integer(int& value) {
 
 std::uint64_t cue_scanner::read_cue_time() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    // Nearly every time is written mm:ss:ff, two digits each: read at once.
+    const auto left = end_ - p_;
+    std::uint64_t m = 0, s = 0, f = 0;
+    if (left >= 8 && p_[2] == ':' && p_[5] == ':' && two_digits(p_, m) && two_digits(p_ + 3, s) &&
+        two_digits(p_ + 6, f) && (left == 8 || !is_digit(p_[8]))) {
+        p_ += 8;
+        return (m * 60 + s) * 75 + f;
+    }
     long long parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         parts[i] = read_digits();

@@ -11,6 +11,19 @@
 
 namespace cue {
 
+// White space by one table look-up: the scanner asks it of nearly every byte.
+struct cue_space_table {
+    bool space[256] = {};
+    constexpr cue_space_table() {
+        for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) {
+            space[static_cast<unsigned char>(c)] = true;
+        }
+    }
+};
+inline constexpr cue_space_table cue_spaces;
+
+inline bool is_cue_space(char c) { return cue_spaces.space[static_cast<unsigned char>(c)]; }
+
 class cue_scanner {
 public:
     cue_scanner(const char* begin, const char* end) : p_(begin), end_(end) {}
@@ -18,10 +31,16 @@ public:
     bool at_end() const { return p_ == end_; }
     const char* position() const { return p_; }
 
-    // White space, line ends included.
-    void skip_space();
+    // White space, line ends included. Both are asked at every statement: inline.
+    void skip_space() {
+        while (p_ != end_ && is_cue_space(*p_)) ++p_;
+    }
     // The characters up to the next white space.
-    std::string_view read_word();
+    std::string_view read_word() {
+        const char* start = p_;
+        while (p_ != end_ && !is_cue_space(*p_)) ++p_;
+        return std::string_view(start, static_cast<std::size_t>(p_ - start));
+    }
     // A word after spaces and tabs of the same line; empty at the line's end.
     std::string_view read_word_in_line();
     // Everything up to and including the next line end.
@@ -51,15 +70,12 @@ private:
     const char* end_;
 };
 
-bool is_cue_space(char c);
-
-// The word equals the keyword, written in upper case, in any case of its letters.
+// The word equals the keyword, written in upper-case letters A to Z only, in any case of
+// its letters. Clearing the case bit maps only 'A' to 'Z' and 'a' to 'z' onto those letters.
 inline bool is_keyword(std::string_view word, std::string_view upper_keyword) {
     if (word.size() != upper_keyword.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper != upper_keyword[i]) return false;
+        if ((word[i] & ~0x20) != upper_keyword[i]) return false;
     }
     return true;
 }

@@ -478,14 +478,13 @@ std::vector<track> text_sheet_tracks(const stream_facts& facts) {
     audio_facts stream;
     stream.length = stream_end(facts);
     for (const parsed_track& t : parsed.tracks) {
-        const auto entry = audio.try_emplace(t.record.directory + t.record.file_name, stream);
-        if (entry.second) {
-            entry.first->second.found = audio_location{t.record.directory, t.record.file_name};
-        }
+        const audio_location& named = parsed.location(t);
+        const auto entry = audio.try_emplace(named.directory + named.file_name, stream);
+        if (entry.second) entry.first->second.found = named;
     }
     std::vector<track> tracks;
     std::unordered_set<int> numbers;
-    for (track& t : assemble_tracks(parsed.tracks, audio)) {
+    for (track& t : assemble_tracks(parsed, audio)) {
         if (numbers.insert(t.number).second) tracks.push_back(std::move(t));
     }
     return tracks;

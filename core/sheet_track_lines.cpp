@@ -90,16 +90,16 @@ std::string applied(std::string_view sheet, std::vector<change> changes) {
     return out;
 }
 
-bool same_place(const parsed_track& a, const parsed_track& b) {
+bool same_place(const parsed_sheet& before, const parsed_track& a, const parsed_sheet& after,
+                const parsed_track& b) {
     const auto same_time = [](const std::optional<track_time>& x,
                               const std::optional<track_time>& y) {
         return x.has_value() == y.has_value() &&
                (!x || (x->count == y->count && x->rate == y->rate));
     };
-    return a.record.number == b.record.number && a.file_value == b.file_value &&
+    return a.record.number == b.record.number && before.file_value(a) == after.file_value(b) &&
            a.to_audio_end == b.to_audio_end && a.record.start.count == b.record.start.count &&
-           same_time(a.record.end, b.record.end) && a.record.album == b.record.album &&
-           a.record.album_performer == b.record.album_performer;
+           same_time(a.record.end, b.record.end);
 }
 
 // The edited track reads its new values, and every track reads as before, apart from the
@@ -117,10 +117,13 @@ bool reads_back(const parsed_sheet& before, std::string_view edited_bytes,
          (!edited->performer_statement || edited->record.performer != *edit.performer))) {
         return false;
     }
+    if (before.album != after.album || before.album_performer != after.album_performer) {
+        return false;
+    }
     for (std::size_t i = 0; i < before.tracks.size(); ++i) {
         const parsed_track& a = before.tracks[i];
         const parsed_track& b = after.tracks[i];
-        if (!same_place(a, b)) return false;
+        if (!same_place(before, a, after, b)) return false;
         if (a.record.sheet_offset != edit.sheet_offset &&
             (a.record.title != b.record.title || a.record.performer != b.record.performer)) {
             return false;

@@ -26,8 +26,7 @@ using audio_lookup = std::map<std::string, audio_facts>;
 // The tracks whose audio was found, in parse order, a repeated number included. The last
 // track of an audio file ends at the file's length, unless that is unknown or before its
 // start.
-std::vector<track> assemble_tracks(const std::vector<parsed_track>& parsed,
-                                   const audio_lookup& audio);
+std::vector<track> assemble_tracks(const parsed_sheet& sheet, const audio_lookup& audio);
 
 // The tracks as a sheet holds them: the first of each number, with the album performer
 // for a track that names none.

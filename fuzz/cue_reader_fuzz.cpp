@@ -14,12 +14,13 @@ void parse_and_assemble(const std::string& text, const std::string& sheet_path) 
     const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet_path);
     cue::audio_lookup audio;
     for (const cue::parsed_track& t : parsed.tracks) {
-        const std::string path = t.record.directory + t.record.file_name;
-        if (t.record.file_name.size() % 4 == 1) continue;
-        audio[path].found = cue::audio_location{t.record.directory, t.record.file_name};
+        const cue::audio_location& named = parsed.location(t);
+        const std::string path = named.directory + named.file_name;
+        if (named.file_name.size() % 4 == 1) continue;
+        audio[path].found = named;
         if (path.size() % 3 != 0) audio[path].length = cue::track_time{path.size() * 60000, 1000};
     }
-    for (const cue::track& record : cue::assemble_tracks(parsed.tracks, audio)) {
+    for (const cue::track& record : cue::assemble_tracks(parsed, audio)) {
         // Nothing stored can be longer than the input it came from.
         if (record.title.size() > text.size() || record.performer.size() > text.size() ||
             record.album.size() > text.size() || cue::start_ms(record) < 0 ||

@@ -25,9 +25,16 @@ private:
 
 }  // namespace
 
+file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes) {
+    std::optional<file_stamp> stamp;
+    return read_file_bytes(path, max_bytes, bytes, stamp);
+}
+
 // Straight through the system, one open and as few reads as the size allows: a
 // collection's first look reads a thousand sheets.
-file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes) {
+file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes,
+                          std::optional<file_stamp>& stamp) {
+    stamp.reset();
     const file_handle file(CreateFileA(path.c_str(), GENERIC_READ,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -38,6 +45,11 @@ file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std:
         return file_read::cannot_open;
     }
     const auto size = static_cast<std::uint64_t>(file_size.QuadPart);
+    FILETIME written;
+    if (GetFileTime(file.get(), nullptr, nullptr, &written)) {
+        stamp = file_stamp{size,
+                           std::uint64_t{written.dwHighDateTime} << 32 | written.dwLowDateTime};
+    }
     if (size > max_bytes) return file_read::too_large;
     std::string read(static_cast<std::size_t>(size), '\0');
     std::size_t got = 0;

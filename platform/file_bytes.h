@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "core/held_sheets.h"
 
 namespace cue {
 
@@ -13,5 +16,10 @@ enum class file_read { read, cannot_open, too_large, short_read };
 
 // Fills `bytes` only when the answer is file_read::read.
 file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes);
+// The same, and `stamp` gets the file's size and last-write time from the open file, before
+// its bytes are read (none when they cannot be asked): the values file_stamp_of gives, without
+// a call of its own.
+file_read read_file_bytes(const std::string& path, std::uint64_t max_bytes, std::string& bytes,
+                          std::optional<file_stamp>& stamp);
 
 }  // namespace cue

@@ -2,6 +2,7 @@
 // library through the exported winampGetExtendedFileInfo.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/track_address.h"
@@ -37,30 +38,46 @@ std::string year_of(const std::string& date) {
     return date;
 }
 
-bool value_of(const char* key, const track& record, bool whole, std::string& value) {
+// The value asked for, copied alone out of the held record. The length of a whole sheet is
+// its audio file's: only the file's path is copied, and a delegate measures it after the
+// cache's lock is left.
+struct question {
+    const char* key;
+    bool whole;
+    bool known = false;
+    std::string value;
+    std::optional<std::string> audio_to_measure;
+};
+
+void answer(const track& record, void* context) {
+    question& q = *static_cast<question*>(context);
+    const char* key = q.key;
+    q.known = true;
     if (same_key(key, "title")) {
-        value = whole ? record.album : record.title;
+        q.value = q.whole ? record.album : record.title;
     } else if (same_key(key, "album")) {
-        value = record.album;
+        q.value = record.album;
     } else if (same_key(key, "artist")) {
-        value = record.performer;
+        q.value = record.performer;
     } else if (same_key(key, "length")) {
-        value = std::to_string(whole ? audio_length(record.directory + record.file_name)
-                                     : length_ms(record));
+        if (q.whole) {
+            q.audio_to_measure = record.directory + record.file_name;
+        } else {
+            q.value = std::to_string(length_ms(record));
+        }
     } else if (same_key(key, "track")) {
-        value = std::to_string(record.number);
+        q.value = std::to_string(record.number);
     } else if (same_key(key, "type")) {
-        value = "0";
+        q.value = "0";
     } else if (same_key(key, "genre")) {
-        value = record.genre;
+        q.value = record.genre;
     } else if (same_key(key, "comment")) {
-        value = record.comment;
+        q.value = record.comment;
     } else if (same_key(key, "year")) {
-        value = year_of(record.date);
+        q.value = year_of(record.date);
     } else {
-        return false;
+        q.known = false;
     }
-    return true;
 }
 
 // Answers 1 when the value was written into ret, cut to fit retlen bytes with its NUL.
@@ -68,13 +85,12 @@ bool value_of(const char* key, const track& record, bool whole, std::string& val
 int extended_file_info(const char* filename, const char* metadata, char* ret, int retlen) {
     if (!filename || !metadata || !ret || retlen <= 0) return 0;
     const split_address address = split_track_address(filename);
-    const bool whole = address.number == whole_sheet;
-    track record;
-    record.number = whole ? 1 : address.number;
-    if (!find_track(address.sheet_path, record)) return 0;
-    std::string value;
+    question q{metadata, address.number == whole_sheet, false, std::string(), std::nullopt};
+    if (!visit_track(address.sheet_path, q.whole ? 1 : address.number, answer, &q)) return 0;
+    if (q.audio_to_measure) q.value = std::to_string(audio_length(*q.audio_to_measure));
+    const std::string& value = q.value;
     // A sheet without REM GENRE, DATE or COMMENT leaves those keys unanswered.
-    if (!value_of(metadata, record, whole, value) ||
+    if (!q.known ||
         (value.empty() && (same_key(metadata, "genre") || same_key(metadata, "comment") ||
                            same_key(metadata, "year")))) {
         return 0;

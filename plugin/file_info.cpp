@@ -52,6 +52,19 @@ void show_track(const track& found, void* context) {
     put_title(shown->title, found.performer, found.title);
 }
 
+// A whole sheet shows its album; its length is its first track's audio file's, which a
+// delegate measures after the cache's lock is left.
+struct whole_sheet_shown {
+    char* title;
+    std::string audio_path;
+};
+
+void show_whole_sheet(const track& first, void* context) {
+    auto* shown = static_cast<whole_sheet_shown*>(context);
+    put_title(shown->title, first.performer, first.album);
+    shown->audio_path = first.directory + first.file_name;
+}
+
 }  // namespace
 
 void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
@@ -67,11 +80,9 @@ void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
         visit_track(address.sheet_path, address.number, show_track, &shown);
         return;
     }
-    track found;
-    found.number = 1;
-    if (!find_track(address.sheet_path, found)) return;
-    put_length(length_in_ms, audio_length(found.directory + found.file_name));
-    put_title(title, found.performer, found.album);
+    whole_sheet_shown whole{title, {}};
+    if (!visit_track(address.sheet_path, 1, show_whole_sheet, &whole)) return;
+    put_length(length_in_ms, audio_length(whole.audio_path));
 }
 
 }  // namespace cue

@@ -66,6 +66,10 @@ void replace_library_sheets() {
     seen_sheets.clear();
 }
 
+void copy_audio_path(const track& record, void* path) {
+    *static_cast<std::string*>(path) = record.directory + record.file_name;
+}
+
 void collect_sheet_audio() {
     HWND library = library_window();
     if (!library) return;
@@ -79,10 +83,8 @@ void collect_sheet_audio() {
             continue;
         }
         const split_address split = split_track_address(address);
-        track found;
-        found.number = split.number;
-        if (!find_track(split.sheet_path, found)) continue;
-        const std::string audio = found.directory + found.file_name;
+        std::string audio;
+        if (!visit_track(split.sheet_path, split.number, copy_audio_path, &audio)) continue;
         seen_files.insert(audio);
         sheet_audio_files.insert(audio);
     }

@@ -19,20 +19,25 @@ namespace cue {
 
 namespace {
 
-// Texts of a UTF-8 sheet become the code page the records keep, the FILE value before its
-// path is worked out, as the player will open it.
-void to_ansi(const std::string& sheet_path, parsed_track& parsed) {
-    track& t = parsed.record;
-    for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer, &t.genre,
-                              &t.date, &t.comment}) {
+// Texts of a UTF-8 sheet become the code page the records keep, each FILE value once
+// before its path is worked out, as the player will open it.
+void to_ansi(const std::string& sheet_path, parsed_sheet& sheet) {
+    for (sheet_file& file : sheet.files) {
+        std::string value = utf8_to_ansi(file.value);
+        if (value == file.value) continue;
+        file.location = resolve_file_path(sheet_path, value);
+        file.value = std::move(value);
+    }
+    for (std::string* text : {&sheet.album, &sheet.album_performer, &sheet.genre, &sheet.date,
+                              &sheet.comment}) {
         *text = utf8_to_ansi(*text);
     }
-    const std::string value = utf8_to_ansi(parsed.file_value);
-    if (value == parsed.file_value) return;
-    const audio_location audio = resolve_file_path(sheet_path, value);
-    t.directory = audio.directory;
-    t.file_name = audio.file_name;
-    parsed.file_value = value;
+    for (parsed_track& parsed : sheet.tracks) {
+        track& t = parsed.record;
+        for (std::string* text : {&t.title, &t.performer, &t.genre, &t.date, &t.comment}) {
+            *text = utf8_to_ansi(*text);
+        }
+    }
 }
 
 // How a missing audio file is looked for; the searches run only while resolving dead files.
@@ -57,12 +62,12 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
     audio_lookup audio;
     std::set<std::string> measured;
     for (const parsed_track& parsed : sheet.tracks) {
-        const std::string path = parsed.record.directory + parsed.record.file_name;
+        const audio_location& named = sheet.location(parsed);
+        const std::string path = named.directory + named.file_name;
         auto entry = audio.find(path);
         if (entry == audio.end()) {
             audio_facts facts;
-            facts.found =
-                locate({parsed.record.directory, parsed.record.file_name}, sheet_path, how);
+            facts.found = locate(named, sheet_path, how);
             if (!facts.found) basis.audio_missing = true;
             entry = audio.emplace(path, std::move(facts)).first;
         }
@@ -85,11 +90,10 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
 std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path,
                                                       std::optional<file_stamp>& stamp,
                                                       reading_basis& basis) {
-    // Asked before the bytes are read, and of the same call the cache's checks ask: a
-    // change during the read is seen at the next check.
-    stamp = file_stamp_of(sheet_path);
+    // Asked of the open file before its bytes are read: a change during the read is seen
+    // at the next check.
     std::string bytes;
-    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes)) {
+    switch (read_file_bytes(sheet_path, max_sheet_bytes, bytes, stamp)) {
     case file_read::cannot_open:
     case file_read::short_read:  // read again next time, whole
         return std::nullopt;
@@ -99,15 +103,13 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
         break;
     }
     parsed_sheet sheet = parse_sheet(bytes, sheet_path);
-    if (sheet.utf8) {
-        for (parsed_track& parsed : sheet.tracks) to_ansi(sheet_path, parsed);
-    }
+    if (sheet.utf8) to_ansi(sheet_path, sheet);
     search how;
     how.dead_files = current_options().resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.
     how.sheet_named = how.dead_files && names_one_audio_file(bytes);
     const audio_lookup audio = look_up_audio(sheet, sheet_path, how, basis);
-    return stored_tracks(assemble_tracks(sheet.tracks, audio));
+    return stored_tracks(assemble_tracks(sheet, audio));
 }
 
 std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path,

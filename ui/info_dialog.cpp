@@ -85,11 +85,10 @@ std::map<int, track> exact_tracks(const std::string& sheet_path,
         track& t = found->second;
         const track& stored = cached.at(p.number);
         t.title = utf8(p.title);
-        t.performer = utf8(p.performer.empty() ? p.album_performer : p.performer);
-        t.album = utf8(p.album);
-        if (to_narrow(utf8_to_wide(utf8(p.file_name))) == stored.file_name) {
-            t.file_name = utf8(p.file_name);
-        }
+        t.performer = utf8(p.performer.empty() ? sheet.album_performer : p.performer);
+        t.album = utf8(sheet.album);
+        const std::string& named = sheet.location(parsed).file_name;
+        if (to_narrow(utf8_to_wide(utf8(named))) == stored.file_name) t.file_name = utf8(named);
     }
     return exact;
 }

@@ -21,16 +21,17 @@ struct fake_disk {
         const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet);
         cue::audio_lookup audio;
         for (const cue::parsed_track& t : parsed.tracks) {
-            const std::string path = t.record.directory + t.record.file_name;
+            const cue::audio_location& named = parsed.location(t);
+            const std::string path = named.directory + named.file_name;
             const auto length = lengths.find(path);
             if (length == lengths.end()) continue;
-            audio[path].found = cue::audio_location{t.record.directory, t.record.file_name};
+            audio[path].found = named;
             if (length->second >= 0) {
                 audio[path].length =
                     cue::track_time{static_cast<std::uint64_t>(length->second), 1000};
             }
         }
-        return cue::assemble_tracks(parsed.tracks, audio);
+        return cue::assemble_tracks(parsed, audio);
     }
 };
 
@@ -253,10 +254,10 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
     EXPECT_TRUE(utf8.utf8);
     ASSERT_EQ(utf8.tracks.size(), 1u);
     EXPECT_EQ(utf8.tracks[0].record.title, "\xD0\x92");
-    EXPECT_EQ(utf8.tracks[0].record.album_performer, "\xD0\x91");
+    EXPECT_EQ(utf8.album_performer, "\xD0\x91");
     EXPECT_EQ(utf8.tracks[0].record.genre, "\xD0\x93");
-    EXPECT_EQ(utf8.tracks[0].file_value, "\xD0\x90.wav") << "the FILE value, to convert";
-    EXPECT_EQ(utf8.tracks[0].record.file_name, "\xD0\x90.wav");
+    EXPECT_EQ(utf8.file_value(utf8.tracks[0]), "\xD0\x90.wav") << "the FILE value, to convert";
+    EXPECT_EQ(utf8.location(utf8.tracks[0]).file_name, "\xD0\x90.wav");
 
     // An ANSI sheet's bytes are kept as they are.
     const cue::parsed_sheet ansi = cue::parse_sheet(

@@ -37,8 +37,9 @@ protected:
         const std::string path = folder.write_file("music\\" + as, text);
         const cue::parsed_sheet parsed = cue::parse_sheet(text, path);
         for (const cue::parsed_track& t : parsed.tracks) {
+            const std::string value(parsed.file_value(t));
             const cue::audio_location audio =
-                cue::resolve_file_path(path, parsed.utf8 ? ansi(t.file_value) : t.file_value);
+                cue::resolve_file_path(path, parsed.utf8 ? ansi(value) : value);
             std::ofstream(audio.directory + audio.file_name, std::ios::binary)
                 << fixture::audio_file_of_ms(1000);
         }
@@ -106,6 +107,22 @@ TEST_F(western_code_page, western_sheets_in_cp1252_and_utf8) {
     // Converted from UTF-8: the accented letters arrive as their Windows-1252 bytes.
     EXPECT_EQ(first.album, ansi("Putumayo Presents: Café Del Mundo"));
     EXPECT_EQ(first.album.find('\xC3'), std::string::npos) << "no UTF-8 left in the text";
+}
+
+// The REM values a UTF-8 sheet gives all its tracks are converted like a track's own.
+TEST_F(western_code_page, the_remarks_of_a_utf8_sheet_and_of_its_tracks_are_converted) {
+    const std::string sheet = folder.write_file(
+        "music\\remarks.cue",
+        "REM GENRE \"Ch\xC3\xA2teau\"\nREM COMMENT \"Caf\xC3\xA9\"\nFILE \"a.wav\" WAVE\n"
+        "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nREM COMMENT \"Na\xC3\xAFve\"\nINDEX 01 00:01:00\n");
+    folder.write_file("music\\a.wav", fixture::audio_file_of_ms(2000));
+    const cue::track first = track(sheet, 1);
+    const cue::track second = track(sheet, 2);
+    EXPECT_EQ(first.genre, "Ch\xE2teau");
+    EXPECT_EQ(first.comment, "Caf\xE9");
+    EXPECT_EQ(second.genre, "Ch\xE2teau");
+    EXPECT_EQ(second.comment, "Na\xEFve");
 }
 
 TEST_F(western_code_page, a_character_the_code_page_lacks_becomes_its_default_character) {

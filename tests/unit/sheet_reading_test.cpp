@@ -232,6 +232,21 @@ TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_c
     EXPECT_TRUE(has_track(first, 2));
 }
 
+// The stamp a sheet was read with is the one its checks find while the file stays as it
+// was: the held tracks still answer, though the audio has gone since they were read.
+TEST_F(sheet_reading, an_unchanged_sheet_is_not_read_again_after_its_check) {
+    audio("kept.wav", 60000);
+    const std::string path = sheet(
+        "kept.cue", "FILE \"kept.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"held\"\nINDEX 01 00:00:00\n");
+    EXPECT_EQ(track(path, 1).title, "held");
+    ASSERT_TRUE(DeleteFileA((music() + "kept.wav").c_str()));
+
+    Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
+    EXPECT_TRUE(has_track(path, 1)) << "the check found a change that was not made";
+    cue::forget_sheet(path);
+    EXPECT_FALSE(has_track(path, 1)) << "read again, the track's audio is missing";
+}
+
 TEST_F(sheet_reading, sheet_tracks_needs_a_track_one) {
     audio("a.wav", 60000);
     const auto all = cue::sheet_tracks(sheet("three.cue",
