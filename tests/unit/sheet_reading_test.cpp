@@ -234,17 +234,33 @@ TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_c
 
 // The stamp a sheet was read with is the one its checks find while the file stays as it
 // was: the held tracks still answer, though the audio has gone since they were read.
+// Past its two seconds, a sheet whose file and measured audio keep their size and time is
+// not read again: here the audio's bytes change under the same size and time, which only a
+// new reading would see.
 TEST_F(sheet_reading, an_unchanged_sheet_is_not_read_again_after_its_check) {
     audio("kept.wav", 60000);
     const std::string path = sheet(
         "kept.cue", "FILE \"kept.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"held\"\nINDEX 01 00:00:00\n");
-    EXPECT_EQ(track(path, 1).title, "held");
-    ASSERT_TRUE(DeleteFileA((music() + "kept.wav").c_str()));
+    EXPECT_EQ(cue::length_ms(track(path, 1)), 60000);
+
+    const std::string wav = music() + "kept.wav";
+    const HANDLE file = CreateFileA(wav.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written = {};
+    ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+    fixture::audio_format shorter;
+    shorter.frames = 30000;  // the header tells 30 s; the file keeps its size
+    const std::string header = fixture::audio_header(shorter);
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(file, header.data(), static_cast<DWORD>(header.size()), &done, nullptr));
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
 
     Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
-    EXPECT_TRUE(has_track(path, 1)) << "the check found a change that was not made";
+    EXPECT_EQ(cue::length_ms(track(path, 1)), 60000) << "the check found a change that was not made";
     cue::forget_sheet(path);
-    EXPECT_FALSE(has_track(path, 1)) << "read again, the track's audio is missing";
+    EXPECT_EQ(cue::length_ms(track(path, 1)), 30000) << "read again, the audio's new length";
 }
 
 TEST_F(sheet_reading, sheet_tracks_needs_a_track_one) {
