@@ -138,12 +138,17 @@ bool follows_on(const char* next, const track& playing, const std::string& addre
     const split_address split = split_track_address(next_name);
     if (split.number != playing.number + 1) return false;
     // A sheet with one audio file per track also numbers its tracks in a row, but its
-    // next track needs the delegate started on another file.
-    track following;
-    following.number = split.number;
-    return find_track(split.sheet_path, following) &&
-           upper_case(following.directory + following.file_name) ==
-               upper_case(playing.directory + playing.file_name);
+    // next track needs the delegate started on another file. Asked at every poll: the
+    // held record is compared where it is, not copied.
+    struct same_file {
+        const std::string audio;
+        bool same = false;
+    } check{upper_case(playing.directory + playing.file_name)};
+    const auto compare = [](const track& following, void* context) {
+        auto& seen = *static_cast<same_file*>(context);
+        seen.same = upper_case(following.directory + following.file_name) == seen.audio;
+    };
+    return visit_track(split.sheet_path, split.number, compare, &check) && check.same;
 }
 
 // The stream runs on past the track's end only when the entry after the playing one is
