@@ -1,9 +1,10 @@
 #include "plugin/file_info.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <algorithm>
 
 #include "core/title_format.h"
 #include "core/track_address.h"
@@ -16,23 +17,16 @@ namespace cue {
 
 namespace {
 
-void put_title(char* title, const std::string& text) {
-    if (!title) return;
-    const std::size_t length = std::min<std::size_t>(text.size(), GETFILEINFO_TITLE_LENGTH - 1);
-    std::memcpy(title, text.data(), length);
-    title[length] = '\0';
-}
-
 void put_length(int* length_in_ms, int length) {
     if (length_in_ms) *length_in_ms = length;
 }
 
-// "performer - title" straight into the player's buffer, cut to its size.
-void put_title(char* title, std::string_view performer, std::string_view name) {
+// The parts one after the other straight into the player's buffer, cut to its size.
+void put_title(char* title, std::initializer_list<std::string_view> parts) {
     if (!title) return;
     constexpr auto room = static_cast<std::size_t>(GETFILEINFO_TITLE_LENGTH - 1);
     std::size_t at = 0;
-    for (const std::string_view part : {performer, std::string_view(" - "), name}) {
+    for (const std::string_view part : parts) {
         const std::size_t n = std::min(part.size(), room - at);
         std::memcpy(title + at, part.data(), n);
         at += n;
@@ -49,7 +43,7 @@ struct shown_track {
 void show_track(const track& found, void* context) {
     const auto* shown = static_cast<const shown_track*>(context);
     put_length(shown->length_in_ms, length_ms(found));
-    put_title(shown->title, found.performer, found.title);
+    put_title(shown->title, {found.performer, " - ", found.title});
 }
 
 // A whole sheet shows its album; its length is its first track's audio file's, which a
@@ -61,7 +55,7 @@ struct whole_sheet_shown {
 
 void show_whole_sheet(const track& first, void* context) {
     auto* shown = static_cast<whole_sheet_shown*>(context);
-    put_title(shown->title, first.performer, first.album);
+    put_title(shown->title, {first.performer, " - ", first.album});
     shown->audio_path = first.directory + first.file_name;
 }
 
@@ -71,7 +65,7 @@ void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
     if (!file || !*file) {
         const track playing = playing_track();
         put_length(length_in_ms, length_ms(playing));
-        put_title(title, format_title(playing, current_options().title_format));
+        put_title(title, {format_title(playing, current_options().title_format)});
         return;
     }
     const split_address address = split_track_address(file);
