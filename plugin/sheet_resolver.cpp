@@ -120,6 +120,8 @@ std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_
     const std::optional<flac_sheet> sheet = read_flac_sheet(source);
     if (!sheet) return std::map<int, track>{};
     const std::size_t slash = sheet_path.rfind('\\');
+    const std::string directory = sheet_path.substr(0, slash + 1);
+    const std::string file_name = sheet_path.substr(slash + 1);
     const std::string album = to_narrow(sheet->album);
     const std::string artist = to_narrow(sheet->artist);
     std::vector<track> tracks;
@@ -131,8 +133,8 @@ std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_
         t.performer = to_narrow(flac.performer);
         t.album = album;
         t.album_performer = artist;
-        t.directory = sheet_path.substr(0, slash + 1);
-        t.file_name = sheet_path.substr(slash + 1);
+        t.directory = directory;
+        t.file_name = file_name;
         t.start = flac.indexes.front();
         t.end = flac.end;
         tracks.push_back(std::move(t));
