@@ -126,9 +126,21 @@ void set_current_track(const track& t) {
     state.track_start = start_ms(t);
 }
 
+// What the follow-on check needs of the playing track, copied under the lock at every
+// poll instead of the whole record.
+struct follow_basis {
+    bool seamless_next = false;
+    int number = 0;
+    std::string audio;  // the directory and file name
+};
+
+follow_basis follow_basis_of(const track& t) {
+    return {t.seamless_next, t.number, t.directory + t.file_name};
+}
+
 // Whether `next`, a playlist entry, is the track after `playing` (under `address`) in the
 // same audio file, so that the running delegate may simply go on into it.
-bool follows_on(const char* next, const track& playing, const std::string& address) {
+bool follows_on(const char* next, const follow_basis& playing, const std::string& address) {
     if (!playing.seamless_next || !next) return false;
     const std::string next_name = next;
     const std::size_t comma = next_name.rfind(',');
@@ -143,7 +155,7 @@ bool follows_on(const char* next, const track& playing, const std::string& addre
     struct same_file {
         const std::string audio;
         bool same = false;
-    } check{upper_case(playing.directory + playing.file_name)};
+    } check{upper_case(playing.audio)};
     const auto compare = [](const track& following, void* context) {
         auto& seen = *static_cast<same_file*>(context);
         seen.same = upper_case(following.directory + following.file_name) == seen.audio;
@@ -156,13 +168,13 @@ bool follows_on(const char* next, const track& playing, const std::string& addre
 // Asked of the player's windows, so on the player's thread only. With shuffle on, the
 // player's next entry is not the one after this.
 void foresee_next_entry() {
-    track playing;
+    follow_basis playing;
     std::string address;
     {
         const playback_state& state = playback();
         playback_guard hold;
         if (!state.playing || state.player_thread != GetCurrentThreadId()) return;
-        playing = state.current_track;
+        playing = follow_basis_of(state.current_track);
         address = state.current_address;
     }
     bool run_on = false;
@@ -340,7 +352,7 @@ void trace_bypass(const In_Module* delegate, int position) {
 // What Stop weighs, copied under the lock.
 struct stopping {
     In_Module* delegate = nullptr;
-    track playing;
+    follow_basis playing;
     std::string address;
     bool end_pending = false;
 };
@@ -368,7 +380,7 @@ void WA_CDECL stop() {
         playback_guard hold;
         if (!state.active_delegate || !state.running) return;
         now.delegate = state.active_delegate;
-        now.playing = state.current_track;
+        now.playing = follow_basis_of(state.current_track);
         now.address = state.current_address;
         now.end_pending = state.end_pending;
     }
