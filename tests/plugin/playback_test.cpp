@@ -222,6 +222,12 @@ TEST_P(no_chaining, each_case_restarts_the_delegate) {
     const std::string gap = folder.write_file("music\\gap.cue", pregap_sheet);
     folder.write_file("music\\a.wav", fixture::audio_file_of_ms(5000));
     folder.write_file("music\\b.wav", fixture::audio_file_of_ms(5000));
+    // Track 1 runs into track 3 in a.wav; the next number, track 2, is in b.wav.
+    const std::string numbered = folder.write_file(
+        "music\\numbered.cue",
+        "FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 03 AUDIO\r\n    INDEX 01 00:02:00\r\n"
+        "FILE \"b.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
     const struct {
         const char* name;
         std::vector<std::string> entries;
@@ -232,6 +238,7 @@ TEST_P(no_chaining, each_case_restarts_the_delegate) {
         {"the next track is in another file", {track(4), track(5)}, false},
         {"another sheet", {track(3), other + ",4"}, false},
         {"not the next number", {track(2), track(4)}, false},
+        {"the next number is in another file", {numbered + ",1", numbered + ",2"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
