@@ -137,6 +137,7 @@ bool show_cue_sheet(HWND dialog, info_request& request) {
 // False when the FLAC file has no such track. Its sheet is not ours to rewrite. The tags'
 // texts are UTF-16 and are shown as they are.
 bool show_flac_sheet(HWND dialog, const std::string& sheet_path, int n) {
+    set_caption(dialog, IDS_FLAC_INFORMATION);
     track chosen;
     chosen.number = n;
     if (!find_track(sheet_path, chosen)) return false;
@@ -176,8 +177,6 @@ void centre_in_work_area(HWND dialog) {
 
 INT_PTR on_init(HWND dialog, info_request& request) {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&request));
-    set_ansi_text(dialog, sheet_edit, request.file);
-    set_caption(dialog, IDS_FLAC_INFORMATION);
     const split_address address = split_track_address(request.file);
     request.sheet_path = address.sheet_path;
     request.number = address.number;

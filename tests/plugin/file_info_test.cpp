@@ -126,12 +126,7 @@ std::string flac_titled(const std::string& title) {
 // last-write time tells it.
 TEST_F(file_info, a_held_sheet_follows_its_file_on_disk) {
     const auto shown_within = [this](const std::string& name, const std::string& title) {
-        const DWORD began = GetTickCount();
-        while (info(name.c_str()).title != title) {
-            if (GetTickCount() - began > 2500) return false;
-            Sleep(10);
-        }
-        return true;
+        return player->run_until([&] { return info(name.c_str()).title == title; }, 2500);
     };
     const std::string flac = folder.write_file("music\\one.flac", flac_titled("Old"));
     const struct {
@@ -166,12 +161,7 @@ TEST_F(file_info, a_held_sheet_follows_its_audio_files_on_disk) {
                                             "    INDEX 01 00:00:00\r\n") +
         ",1";
     const auto length_within = [this, &name](int length) {
-        const DWORD began = GetTickCount();
-        while (info(name.c_str()).length != length) {
-            if (GetTickCount() - began > 2500) return false;
-            Sleep(10);
-        }
-        return true;
+        return player->run_until([&] { return info(name.c_str()).length == length; }, 2500);
     };
     EXPECT_EQ(info(name.c_str()).title, "untouched") << "no audio, no track";
     folder.write_file("music\\late.wav", fixture::audio_file_of_ms(10000));

@@ -121,6 +121,20 @@ protected:
         EXPECT_EQ(result, 0);
     }
 
+    // Types into an edit of an entry's dialog and presses Save, which must not close it: the
+    // user may change the text, try again or close. The boxes shown, each answered `answer`.
+    std::vector<host::shown_box> refused_save(const std::string& entry, int edit,
+                                              const std::string& typed, int answer) {
+        host::message_box_answerer answerer({answer});
+        open_info(entry, [&](HWND dialog) {
+            host::type_text(dialog, edit, typed);
+            host::click(dialog, save_button);
+            EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays open";
+            EXPECT_EQ(text_of(dialog, edit), typed);
+        });
+        return answerer.boxes();
+    }
+
     std::string playlist_title(const std::string& entry) {
         char title[GETFILEINFO_TITLE_LENGTH] = {};
         int length = 0;
@@ -261,14 +275,7 @@ TEST_F(info_dialog, save_writes_an_edit_into_the_sheet_and_the_playlist_shows_it
 
 TEST_F(info_dialog, a_failed_save_keeps_the_dialog_open) {
     SetFileAttributesA(sheet.c_str(), FILE_ATTRIBUTE_READONLY);
-    host::message_box_answerer answerer({IDCANCEL});
-    open_info(sheet + ",1", [](HWND dialog) {
-        host::type_text(dialog, performer_edit, "Someone");
-        host::click(dialog, save_button);
-        EXPECT_TRUE(IsWindow(dialog)) << "the user may try again or close";
-        EXPECT_EQ(text_of(dialog, performer_edit), "Someone");
-    });
-    const auto boxes = answerer.boxes();
+    const auto boxes = refused_save(sheet + ",1", performer_edit, "Someone", IDCANCEL);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].has_retry);
     SetFileAttributesA(sheet.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -323,14 +330,7 @@ TEST_F(info_dialog, save_writes_only_the_edited_field_of_the_track_shown) {
 }
 
 TEST_F(info_dialog, a_double_quote_is_refused_and_nothing_is_written) {
-    host::message_box_answerer answerer;
-    open_info(sheet + ",2", [](HWND dialog) {
-        host::type_text(dialog, title_edit, "The \"Best\" of it");
-        host::click(dialog, save_button);
-        EXPECT_TRUE(IsWindow(dialog)) << "the user may change the title or close";
-        EXPECT_EQ(text_of(dialog, title_edit), "The \"Best\" of it");
-    });
-    const auto boxes = answerer.boxes();
+    const auto boxes = refused_save(sheet + ",2", title_edit, "The \"Best\" of it", IDOK);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               "A title or performer cannot contain a double quote (\") or a line break: a CUE "

@@ -46,17 +46,27 @@ private:
     std::thread thread_;
 };
 
+// Two titled tracks of the fixture audio file `audio`.rea beside the sheet.
+std::string sheet_of(const std::string& audio) {
+    return "FILE \"" + audio + ".rea\" WAVE\r\nTRACK 01 AUDIO\r\nTITLE \"One\"\r\n"
+           "INDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\nTITLE \"Two\"\r\nINDEX 01 00:10:00\r\n";
+}
+
+// An export of one of the player's loaded input libraries; null when it has none.
+template <class Function>
+Function export_of(host::player& player, const char* library, const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(player.input(library)->library, name)));
+}
+
 TEST(reentrant_delegate, a_length_the_delegate_tells_comes_while_it_calls_the_player_back) {
     host::player_folder folder;
     folder.add_plugin("fixture_reentrant.dll", "in_reentrant.dll");
-    const std::string sheet = folder.write_file(
-        "music\\album.cue",
-        "FILE \"album.rea\" WAVE\r\nTRACK 01 AUDIO\r\nTITLE \"One\"\r\nINDEX 01 00:00:00\r\n"
-        "TRACK 02 AUDIO\r\nTITLE \"Two\"\r\nINDEX 01 00:10:00\r\n");
+    const std::string sheet = folder.write_file("music\\album.cue", sheet_of("album"));
     folder.write_file("music\\album.rea", fixture::audio_file_of_ms(30000));
     host::player player(folder);
-    const auto calls_back = reinterpret_cast<calls_back_fn>(reinterpret_cast<void*>(
-        GetProcAddress(player.input("in_reentrant.dll")->library, "fixture_calls_back")));
+    const auto calls_back =
+        export_of<calls_back_fn>(player, "in_reentrant.dll", "fixture_calls_back");
     ASSERT_NE(calls_back, nullptr);
 
     char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
@@ -75,8 +85,8 @@ TEST(reentrant_delegate, a_length_the_delegate_tells_comes_while_it_calls_the_pl
 
     // Resolved, the sheet answers the same request.
     char value[64] = {};
-    const auto extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
-        GetProcAddress(player.input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+    const auto extended = export_of<winampGetExtendedFileInfo_fn>(player, "in_quorvel.dll",
+                                                                  "winampGetExtendedFileInfo");
     ASSERT_EQ(extended((sheet + ",1").c_str(), "title", value, sizeof value), 1);
     EXPECT_STREQ(value, "One");
 }
@@ -87,23 +97,19 @@ TEST(reentrant_delegate, a_length_the_delegate_tells_comes_while_it_calls_the_pl
 TEST(reentrant_delegate, a_worker_waiting_on_the_player_holds_up_no_other_sheet) {
     host::player_folder folder;
     folder.add_plugin("fixture_reentrant.dll", "in_reentrant.dll");
-    const char text[] = "FILE \"%s.rea\" WAVE\r\nTRACK 01 AUDIO\r\nTITLE \"One\"\r\n"
-                        "INDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\nTITLE \"Two\"\r\n"
-                        "INDEX 01 00:10:00\r\n";
     std::string sheets[2];
     const char* names[2] = {"worker", "main"};
     for (int i = 0; i < 2; ++i) {
-        char filled[256];
-        std::snprintf(filled, sizeof filled, text, names[i]);
-        sheets[i] = folder.write_file(std::string("music\\") + names[i] + ".cue", filled);
+        sheets[i] = folder.write_file(std::string("music\\") + names[i] + ".cue",
+                                      sheet_of(names[i]));
         folder.write_file(std::string("music\\") + names[i] + ".rea",
                           fixture::audio_file_of_ms(30000));
     }
     host::player player(folder);
-    const auto calls_back = reinterpret_cast<calls_back_fn>(reinterpret_cast<void*>(
-        GetProcAddress(player.input("in_reentrant.dll")->library, "fixture_calls_back")));
-    const auto extended = reinterpret_cast<winampGetExtendedFileInfo_fn>(reinterpret_cast<void*>(
-        GetProcAddress(player.input("in_quorvel.dll")->library, "winampGetExtendedFileInfo")));
+    const auto calls_back =
+        export_of<calls_back_fn>(player, "in_reentrant.dll", "fixture_calls_back");
+    const auto extended = export_of<winampGetExtendedFileInfo_fn>(player, "in_quorvel.dll",
+                                                                  "winampGetExtendedFileInfo");
     ASSERT_NE(calls_back, nullptr);
     ASSERT_NE(extended, nullptr);
 

@@ -20,16 +20,24 @@ std::string extension_list(const char* list) {
     return bytes + '\0';
 }
 
-winampGetInModule2_fn module_record_export(HMODULE library) {
-    return reinterpret_cast<winampGetInModule2_fn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "winampGetInModule2")));
-}
-
-TEST(shell_record, fixed_fields_as_the_player_reads_them) {
+// The library loaded from a player folder as the player loads it, freed at the end of the
+// test whatever it asserted, and its record's export.
+struct loaded_library {
     host::player_folder folder;
     HMODULE library = LoadLibraryA(folder.plugin_path().c_str());
-    ASSERT_NE(library, nullptr);
-    const auto get = module_record_export(library);
+    winampGetInModule2_fn get =
+        library ? reinterpret_cast<winampGetInModule2_fn>(reinterpret_cast<void*>(
+                      GetProcAddress(library, "winampGetInModule2")))
+                : nullptr;
+    ~loaded_library() {
+        if (library) FreeLibrary(library);
+    }
+};
+
+TEST(shell_record, fixed_fields_as_the_player_reads_them) {
+    const loaded_library loaded;
+    ASSERT_NE(loaded.library, nullptr);
+    const auto get = loaded.get;
     ASSERT_NE(get, nullptr);
     In_Module* record = get();
     ASSERT_NE(record, nullptr);
@@ -70,19 +78,17 @@ TEST(shell_record, fixed_fields_as_the_player_reads_them) {
     EXPECT_EQ(record->SAAddPCMData, nullptr);
     EXPECT_EQ(record->dsp_dosamples, nullptr);
     EXPECT_EQ(record->SetInfo, nullptr);
-    FreeLibrary(library);
 }
 
 // A player may ask the playing entry's title on another thread while it starts or shuts
 // down; the playback state's lock must not need Init, nor be gone after Quit.
 TEST(shell_record, playback_entries_answer_before_init_and_after_quit) {
-    host::player_folder folder;
-    HMODULE library = LoadLibraryA(folder.plugin_path().c_str());
-    ASSERT_NE(library, nullptr);
-    const auto get = module_record_export(library);
+    const loaded_library loaded;
+    ASSERT_NE(loaded.library, nullptr);
+    const auto get = loaded.get;
     ASSERT_NE(get, nullptr);
     In_Module* record = get();
-    record->hDllInstance = library;
+    record->hDllInstance = loaded.library;
     const auto idle_answers = [record](const char* when) {
         char title[GETFILEINFO_TITLE_LENGTH] = "untouched";
         int length = 12345;
@@ -98,7 +104,6 @@ TEST(shell_record, playback_entries_answer_before_init_and_after_quit) {
     idle_answers("after Init");
     record->Quit();
     idle_answers("after Quit");
-    FreeLibrary(library);
 }
 
 TEST(shell_record, is_our_file_claims_track_addresses) {
