@@ -36,6 +36,20 @@ common_option() {
   esac
 }
 
+# WORD as the command's one BUILD_DIR (`build`); a second one is an error.
+take_build_folder() {
+  [ -z "$build" ] || usage_error "one build folder only, not '$build' and '$1'"
+  build=$1
+}
+
+# The arguments of a command that takes its options and one BUILD_DIR. Sets `build` (empty
+# when not given).
+build_folder_arguments() {
+  build=
+  local argument
+  for argument in "$@"; do common_option "$argument" || take_build_folder "$argument"; done
+}
+
 # The arguments of the build commands: options, TARGETs and one BUILD_DIR. Sets `targets`
 # and `build` (empty when not given).
 build_arguments() {
@@ -46,11 +60,7 @@ build_arguments() {
       -t | --target)
         [ $# -ge 2 ] || usage_error "$1 needs a target name"
         targets+=("$2"); shift ;;
-      *)
-        if ! common_option "$1"; then
-          [ -z "$build" ] || usage_error "one build folder only, not '$build' and '$1'"
-          build=$1
-        fi ;;
+      *) common_option "$1" || take_build_folder "$1" ;;
     esac
     shift
   done

@@ -17,6 +17,19 @@ std::wstring wide(const std::string& text) {
     return std::wstring(text.begin(), text.end());  // the folders the tests make are ASCII
 }
 
+// The names of the files of Plugins that match PATTERN, as the player finds them.
+std::vector<std::wstring> plugin_files(const player_folder& folder, const wchar_t* pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((L"\\\\?\\" + wide(folder.plugins()) + pattern).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(entry.cFileName);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
 std::wstring ansi_to_wide(const std::string& text) {
     std::wstring result(text.size(), L'\0');
     const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
@@ -79,18 +92,13 @@ player::player(const player_folder& folder, player_options options)
     : options_(options),
       windows_(this),
       output_(&memory_output(options.nop_output ? "N.O.P. memory output" : "Memory output")) {
-    WIN32_FIND_DATAW entry;
-    HANDLE search =
-        FindFirstFileW((L"\\\\?\\" + wide(folder.plugins()) + L"in_*.dll").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) load_input_plugins(folder, search, entry);
+    load_input_plugins(folder);
     if (options_.general_purpose_plugins) load_general_purpose_plugins(folder);
 }
 
-void player::load_input_plugins(const player_folder& folder, HANDLE search,
-                                WIN32_FIND_DATAW& entry) {
-    do {
+void player::load_input_plugins(const player_folder& folder) {
+    for (const std::wstring& name : plugin_files(folder, L"in_*.dll")) {
         input_plugin plugin;
-        const std::wstring name = entry.cFileName;
         plugin.file_name = std::string(name.begin(), name.end());
         plugin.library = LoadLibraryW((wide(folder.plugins()) + name).c_str());
         if (!plugin.library) continue;
@@ -107,8 +115,7 @@ void player::load_input_plugins(const player_folder& folder, HANDLE search,
         fill_visualisation(*plugin.record);
         plugin.record->Init();
         inputs_.push_back(plugin);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    }
 }
 
 // An input library's own general purpose record, when asked for, is started in the
@@ -118,16 +125,9 @@ void player::load_general_purpose_plugins(const player_folder& folder) {
     if (options_.input_general_purpose_records) {
         for (const auto& plugin : inputs_) found.push_back({plugin.file_name, plugin.library});
     }
-    WIN32_FIND_DATAW entry;
-    HANDLE search =
-        FindFirstFileW((L"\\\\?\\" + wide(folder.plugins()) + L"gen_*.dll").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName;
-            HMODULE library = LoadLibraryW((wide(folder.plugins()) + name).c_str());
-            if (library) found.push_back({std::string(name.begin(), name.end()), library});
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
+    for (const std::wstring& name : plugin_files(folder, L"gen_*.dll")) {
+        HMODULE library = LoadLibraryW((wide(folder.plugins()) + name).c_str());
+        if (library) found.push_back({std::string(name.begin(), name.end()), library});
     }
     for (auto& plugin : found) {
         auto get_record = export_of<winampGetGeneralPurposePlugin_fn>(

@@ -112,7 +112,7 @@ private:
     LRESULT on_main_message(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
     LRESULT on_playlist_message(UINT message, WPARAM wparam, LPARAM lparam,
                                 bool& handled) override;
-    void load_input_plugins(const player_folder& folder, HANDLE search, WIN32_FIND_DATAW& entry);
+    void load_input_plugins(const player_folder& folder);
     void load_general_purpose_plugins(const player_folder& folder);
     const input_plugin* plugin_for(const std::string& name) const;
     In_Module* input_for(const std::string& name) const;
