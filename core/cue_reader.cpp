@@ -368,12 +368,12 @@ parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) 
 }
 
 bool names_one_audio_file(std::string_view bytes) {
-    const std::size_t skipped = detect_sheet_encoding(bytes).byte_order_mark ? 3 : 0;
+    const std::size_t skipped = byte_order_mark_size(bytes);
     return names_a_single_audio_file(bytes.data() + skipped, bytes.data() + bytes.size());
 }
 
 std::vector<int> list_track_numbers(std::string_view bytes) {
-    const std::size_t skipped = detect_sheet_encoding(bytes).byte_order_mark ? 3 : 0;
+    const std::size_t skipped = byte_order_mark_size(bytes);
     cue_scanner scanner(bytes.data() + skipped, bytes.data() + bytes.size());
     std::vector<int> numbers;
     for (;;) {

@@ -26,13 +26,14 @@ std::int64_t samples_at(track_time position, std::uint32_t rate) {
 }
 
 int ms_of_samples(std::int64_t samples, std::uint32_t rate) {
+    if (samples >= 0) return position_ms({static_cast<std::uint64_t>(samples), rate});
     if (rate == 0) return 0;
     const std::int64_t r = rate;
     // Floor for negative counts too, so that a position just before a start reads -1.
-    const std::int64_t seconds = samples >= 0 ? samples / r : -((-samples + r - 1) / r);
+    const std::int64_t seconds = -((-samples + r - 1) / r);
     const std::int64_t rest = samples - seconds * r;
     const std::int64_t ms = seconds * 1000 + rest * 1000 / r;
-    return static_cast<int>(std::clamp<std::int64_t>(ms, INT_MIN, INT_MAX));
+    return static_cast<int>(std::max<std::int64_t>(ms, INT_MIN));
 }
 
 std::int64_t samples_of_ms(std::int64_t ms, std::uint32_t rate) {

@@ -53,7 +53,7 @@ bool is_valid_utf8(std::string_view text, std::size_t from, bool& multi_byte) {
 
 sheet_encoding detect_sheet_encoding(std::string_view text) {
     sheet_encoding encoding;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (byte_order_mark_size(text) != 0) {
         encoding.utf8 = true;
         encoding.byte_order_mark = true;
         return encoding;
@@ -61,6 +61,10 @@ sheet_encoding detect_sheet_encoding(std::string_view text) {
     bool multi_byte = false;
     encoding.utf8 = is_valid_utf8(text, 0, multi_byte) && multi_byte;
     return encoding;
+}
+
+std::size_t byte_order_mark_size(std::string_view text) {
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 }
 
 }  // namespace cue

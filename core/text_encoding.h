@@ -3,6 +3,7 @@
 // code page, as sheets were written before.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace cue {
@@ -13,5 +14,9 @@ struct sheet_encoding {
 };
 
 sheet_encoding detect_sheet_encoding(std::string_view text);
+
+// The bytes of the byte order mark the text begins with: 3 or 0. Unlike the detection
+// above, it reads no more than those.
+std::size_t byte_order_mark_size(std::string_view text);
 
 }  // namespace cue

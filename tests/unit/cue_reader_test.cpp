@@ -160,11 +160,11 @@ TEST(cue_tracks, track_before_file_ends_each_track_with_its_own_file) {
 }
 
 // A track without an INDEX line has no place in the audio: it is skipped, and the tracks
-// around it keep theirs. Tracks as number@start+length in seconds.
+// around it keep theirs. Tracks as number@start+length in seconds, and their file past a.wav.
 TEST(cue_tracks, a_track_without_an_index_is_skipped_and_its_neighbours_keep_their_places) {
     const struct {
         const char* name;
-        const char* body;  // after FILE "a.wav", a file of 600 s
+        const char* body;  // after FILE "a.wav", a file of 600 s; b.wav has 300 s
         const char* expected;
     } cases[] = {
         {"between two tracks",
@@ -192,32 +192,25 @@ TEST(cue_tracks, a_track_without_an_index_is_skipped_and_its_neighbours_keep_the
          "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"a.wav\" WAVE\n"
          "INDEX 01 01:00:00\n",
          "1@0+60 2@60+540"},
+        // The track before lasts to the end of its own file.
+        {"before another audio file",
+         "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"b.wav\" WAVE\n"
+         "TRACK 03 AUDIO\nINDEX 01 00:00:00\n",
+         "1@0+600 3@0+300 in b.wav"},
     };
     for (const auto& c : cases) {
         fake_disk disk;
         disk.lengths["C:\\m\\a.wav"] = 600000;
+        disk.lengths["C:\\m\\b.wav"] = 300000;
         std::string got;
         for (const cue::track& t : disk.read(std::string("FILE \"a.wav\" WAVE\n") + c.body)) {
             if (!got.empty()) got += ' ';
             got += std::to_string(t.number) + '@' + std::to_string(cue::start_ms(t) / 1000) +
                    '+' + std::to_string(cue::length_ms(t) / 1000);
+            if (t.file_name != "a.wav") got += " in " + t.file_name;
         }
         EXPECT_EQ(got, c.expected) << c.name;
     }
-
-    // Across audio files: the track before lasts to the end of its own file.
-    fake_disk disk;
-    disk.lengths["C:\\m\\a.wav"] = 200000;
-    disk.lengths["C:\\m\\b.wav"] = 300000;
-    const auto tracks = disk.read(
-        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
-        "FILE \"b.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n");
-    ASSERT_EQ(tracks.size(), 2u);
-    EXPECT_EQ(tracks[0].number, 1);
-    EXPECT_EQ(cue::length_ms(tracks[0]), 200000);
-    EXPECT_EQ(tracks[1].number, 3);
-    EXPECT_EQ(tracks[1].file_name, "b.wav");
-    EXPECT_EQ(cue::length_ms(tracks[1]), 300000);
 }
 
 TEST(cue_encoding, utf8_by_its_mark_or_by_valid_multi_byte_sequences) {

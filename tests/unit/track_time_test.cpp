@@ -102,6 +102,7 @@ TEST(sample_time, positions_become_the_nearest_sample_and_samples_round_down_to_
     } ms[] = {
         {44688, 44100, 1013}, {44, 44100, 0}, {45, 44100, 1}, {-1, 44100, -1},
         {-44100, 44100, -1000}, {std::int64_t{1} << 50, 44100, INT_MAX}, {7, 0, 0},
+        {INT64_MAX, 1, INT_MAX},  // no overflow on the way
     };
     for (const auto& c : ms) {
         EXPECT_EQ(cue::ms_of_samples(c.samples, c.rate), c.ms) << c.samples << " at " << c.rate;
