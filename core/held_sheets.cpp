@@ -26,15 +26,18 @@ std::size_t track_bytes(const track& t) {
 
 }  // namespace
 
-std::size_t held_bytes(const std::string& sheet_path, const sheet_track_map& tracks) {
+std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
     // The list node of the entry and its node in the index, with a bucket.
     std::size_t bytes = block(2 * sizeof(void*) + sizeof(std::string) + sizeof(held_sheet) +
                               sizeof(std::size_t)) +
                         block(4 * sizeof(void*)) + sizeof(void*);
     bytes += text_bytes(sheet_path);
-    for (const auto& numbered : tracks) {
+    for (const auto& numbered : sheet.tracks) {
         bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
     }
+    const auto& measured = sheet.basis.measured_audio;
+    if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));
+    for (const auto& audio : measured) bytes += text_bytes(audio.first);
     return bytes;
 }
 
@@ -47,7 +50,7 @@ held_sheet* held_sheets::find(std::string_view sheet_path) {
 
 held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet) {
     if (held_sheet* held = find(sheet_path)) return *held;
-    const std::size_t bytes = held_bytes(sheet_path, sheet.tracks);
+    const std::size_t bytes = held_bytes(sheet_path, sheet);
     order_.push_front(entry{sheet_path, std::move(sheet), bytes});
     index_.emplace(order_.front().path, order_.begin());
     bytes_ += bytes;

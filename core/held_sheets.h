@@ -46,9 +46,10 @@ struct held_sheet {
     reading_basis basis;
 };
 
-// The heap bytes a held sheet costs: its path, its entry and every track with the texts
-// that do not fit inside a string, rounded as a heap rounds its blocks.
-std::size_t held_bytes(const std::string& sheet_path, const sheet_track_map& tracks);
+// The heap bytes a held sheet costs: its path, its entry, every track and every measured
+// audio file with the texts that do not fit inside a string, rounded as a heap rounds its
+// blocks.
+std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet);
 
 class held_sheets {
 public:

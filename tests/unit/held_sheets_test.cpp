@@ -21,7 +21,7 @@ cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
 }
 
 TEST(held_sheets, the_least_recently_used_leaves_once_the_bound_is_passed) {
-    const std::size_t one = cue::held_bytes("a.cue", sheet_of(10).tracks);
+    const std::size_t one = cue::held_bytes("a.cue", sheet_of(10));
     cue::held_sheets sheets(3 * one);
     for (const char* path : {"a.cue", "b.cue", "c.cue"}) sheets.insert(path, sheet_of(10));
     EXPECT_EQ(sheets.bytes(), 3 * one);
@@ -39,10 +39,17 @@ TEST(held_sheets, the_least_recently_used_leaves_once_the_bound_is_passed) {
 }
 
 TEST(held_sheets, long_texts_count_toward_the_bound) {
-    const std::size_t short_titles = cue::held_bytes("a.cue", sheet_of(10).tracks);
+    const std::size_t short_titles = cue::held_bytes("a.cue", sheet_of(10));
     const std::size_t long_titles =
-        cue::held_bytes("a.cue", sheet_of(10, std::string(200, 'x')).tracks);
+        cue::held_bytes("a.cue", sheet_of(10, std::string(200, 'x')));
     EXPECT_GE(long_titles, short_titles + 10 * 200);
+    // So do the paths of the audio files a reading measured, one a track in some sheets.
+    cue::held_sheet measured = sheet_of(10);
+    for (int n = 0; n < 10; ++n) {
+        measured.basis.measured_audio.emplace_back(std::string(200, 'a') + std::to_string(n),
+                                                   cue::file_stamp{});
+    }
+    EXPECT_GE(cue::held_bytes("a.cue", measured), short_titles + 10 * 200);
 }
 
 TEST(held_sheets, a_held_sheet_stays_as_it_was_entered_until_erased) {
@@ -60,7 +67,7 @@ TEST(held_sheets, a_held_sheet_stays_as_it_was_entered_until_erased) {
 }
 
 TEST(held_sheets, a_sheet_over_the_bound_alone_is_still_held) {
-    cue::held_sheets sheets(cue::held_bytes("a.cue", sheet_of(10).tracks));
+    cue::held_sheets sheets(cue::held_bytes("a.cue", sheet_of(10)));
     sheets.insert("a.cue", sheet_of(10));
     sheets.insert("big.cue", sheet_of(100));
     EXPECT_EQ(sheets.size(), 1u);
