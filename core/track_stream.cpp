@@ -27,7 +27,7 @@ void track_stream::begin(const track_span& track) {
     seek_ms_.reset();
     run_on_ = false;
     following_ = false;
-    opens_ = 0;
+    opened_ = false;
     cut_past_end_ = false;
     in_flight_ = false;
     seek_unflushed_ = false;
@@ -68,10 +68,10 @@ int track_stream::seek(int ms) {
 
 void track_stream::open(const pcm_format& format) {
     const pcm_format before = format_;
-    const bool reopened = opens_ > 0;
+    const bool reopened = opened_;
     format_ = format;
     following_ = format_.valid();
-    ++opens_;
+    opened_ = true;
     update_bounds();
     if (!following_) return;
     if (!reopened) {
@@ -213,7 +213,10 @@ void track_stream::update_bounds() {
     first_ = samples_at(track_.start, rate);
     end_.reset();
     // An end before the start (a sheet whose next INDEX goes back) is no end.
-    if (track_.end && samples_at(*track_.end, rate) >= first_) end_ = samples_at(*track_.end, rate);
+    if (track_.end) {
+        const std::int64_t end = samples_at(*track_.end, rate);
+        if (end >= first_) end_ = end;
+    }
     keep_from_ = first_;
     if (seek_ms_) {
         keep_from_ = first_ + samples_of_ms(*seek_ms_, rate);

@@ -132,7 +132,7 @@ private:
     bool run_on_ = false;
     bool gate_ = true;
     bool following_ = false;  // opened with a format the stream can follow
-    int opens_ = 0;
+    bool opened_ = false;  // the output was opened since the delegate started
     bool cut_past_end_ = false;
     std::atomic<bool> in_flight_{false};  // kept frames on their way to the output or the DSP
     bool seek_unflushed_ = false;  // a seek was asked and the delegate has not flushed since
