@@ -3,7 +3,9 @@
 // audio file of its own), asked of the DLL as built, loaded by the stand-in player under
 // Wine. Each order starts on sheets not read before: the first pass reads every sheet,
 // the later ones must answer from the cache. Every answer is checked against the sheet.
-// The private bytes are taken before the first pass and after the last.
+// The private bytes are taken before the first pass and after the last. A first reading
+// opens files, and under Wine every open and close is a call to its server process, whose
+// round trip depends on the machine: it is measured in the same run.
 //
 //   file_info_bench [LATER_PASSES]   (default 10)
 #include <windows.h>
@@ -125,6 +127,20 @@ double pass_us(In_Module& quorvel, const std::vector<entry>& playlist, int& wron
     return spent.count() / static_cast<double>(playlist.size());
 }
 
+// Microseconds a call that the Wine server answers takes here (under Windows, the kernel):
+// an event made and closed, the median of the pairs, halved.
+double server_call_us() {
+    std::vector<double> pairs;
+    for (int i = 0; i < 1000; ++i) {
+        const auto begin = clock_type::now();
+        CloseHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        const std::chrono::duration<double, std::micro> spent = clock_type::now() - begin;
+        pairs.push_back(spent.count() / 2);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs[pairs.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,8 +154,10 @@ int main(int argc, char** argv) {
     host::player player(folder);
     In_Module& quorvel = player.quorvel();
     std::printf("GetFileInfo, %d entries over %d sheets of %d tracks (one in ten FLAC), "
-                "%d later passes; cache bound %.1f MB\n\n",
+                "%d later passes; cache bound %.1f MB\n",
                 sheets * tracks, sheets, tracks, later_passes, cue::sheet_cache_bytes / 1048576.0);
+    std::printf("a call answered by the Wine server (an event made, then closed): %.1f µs, the "
+                "median of 1000\n\n", server_call_us());
     std::printf("| order | first pass, µs an entry | later passes, µs an entry: median (lowest to "
                 "highest) | wrong answers | private bytes grown |\n|---|---:|---:|---:|---:|\n");
     int failures = 0;
