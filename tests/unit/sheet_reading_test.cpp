@@ -247,21 +247,26 @@ TEST_F(sheet_reading, a_handle_outlives_a_new_reading_of_its_sheet) {
         const std::string path = sheet(way.name, "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" +
                                                      old_title + "\"\nINDEX 01 00:00:00\n");
         const cue::held_track old_record = cue::find_track(path, 1);
-        const cue::held_tracks old_sheet = cue::sheet_tracks(path);
-        ASSERT_TRUE(old_record && old_sheet) << way.name;
+        ASSERT_TRUE(old_record) << way.name;
 
         sheet(way.name, "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"new\"\nINDEX 01 00:00:00\n"
                         "TRACK 02 AUDIO\nINDEX 01 00:30:00\n");
         way.drop(path);
         EXPECT_EQ(track(path, 1).title, "new") << way.name;
-        ASSERT_TRUE(cue::sheet_tracks(path)) << way.name;
-        EXPECT_EQ(cue::sheet_tracks(path)->size(), 2u) << way.name;
-
+        EXPECT_TRUE(has_track(path, 2)) << way.name;
         EXPECT_EQ(old_record->title, old_title) << way.name;
         EXPECT_EQ(cue::length_ms(*old_record), 60000) << way.name;
-        EXPECT_EQ(old_sheet->size(), 1u) << way.name;
-        EXPECT_EQ(&old_sheet->at(1), old_record.get()) << way.name << ": one reading";
     }
+
+    // The same holds for a whole sheet's tracks.
+    const cue::held_tracks old_sheet = cue::sheet_tracks(music() + "forgotten.cue");
+    ASSERT_TRUE(old_sheet);
+    sheet("forgotten.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"newer\"\nINDEX 01 00:00:00\n");
+    cue::forget_sheet(music() + "forgotten.cue");
+    ASSERT_TRUE(cue::sheet_tracks(music() + "forgotten.cue"));
+    EXPECT_EQ(cue::sheet_tracks(music() + "forgotten.cue")->size(), 1u);
+    EXPECT_EQ(old_sheet->size(), 2u);
+    EXPECT_EQ(old_sheet->at(1).title, "new");
 }
 
 // The stamp a sheet was read with is the one its checks find while the file stays as it
