@@ -66,9 +66,7 @@ void measure_find_track(const std::string& text) {
     std::ofstream(sheet, std::ios::binary) << text;
     std::ofstream(folder + "long mix.wav", std::ios::binary) << "audio";
 
-    cue::track record;
-    record.number = 1;
-    if (!cue::find_track(sheet, record)) {
+    if (!cue::find_track(sheet, 1)) {
         std::printf("find_track: the sheet did not read\n");
         return;
     }
@@ -76,27 +74,12 @@ void measure_find_track(const std::string& text) {
     const auto begin = clock_type::now();
     int found = 0;
     for (int i = 0; i < calls; ++i) {
-        cue::track lookup;
-        lookup.number = 1 + i % 99;
-        found += cue::find_track(sheet, lookup) ? 1 : 0;
+        found += cue::find_track(sheet, 1 + i % 99) ? 1 : 0;
     }
     const double seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
-    std::printf("find_track on a held sheet, the record copied: %d of %d found, %.3f us per call\n",
+    std::printf("find_track on a held sheet, the handle taken and dropped: %d of %d found, "
+                "%.3f us per call\n",
                 found, calls, seconds * 1e6 / calls);
-
-    // What GetFileInfo does: the held record read where it is, nothing copied.
-    long long lengths = 0;
-    const auto visit = [](const cue::track& t, void* sum) {
-        *static_cast<long long*>(sum) += cue::length_ms(t) + static_cast<long long>(t.title.size());
-    };
-    found = 0;
-    const auto visited = clock_type::now();
-    for (int i = 0; i < calls; ++i) {
-        found += cue::visit_track(sheet, 1 + i % 99, visit, &lengths) ? 1 : 0;
-    }
-    const double visit_seconds = std::chrono::duration<double>(clock_type::now() - visited).count();
-    std::printf("visit_track on a held sheet, nothing copied: %d of %d found, %.3f us per call\n",
-                found, calls, visit_seconds * 1e6 / calls);
     DeleteFileA(sheet.c_str());
     DeleteFileA((folder + "long mix.wav").c_str());
     RemoveDirectoryA(folder.c_str());

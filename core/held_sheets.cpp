@@ -32,7 +32,10 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
                               sizeof(std::size_t)) +
                         block(4 * sizeof(void*)) + sizeof(void*);
     bytes += text_bytes(sheet_path);
-    for (const auto& numbered : sheet.tracks) {
+    // The snapshot's one block: its counts, as a shared block made in place keeps them,
+    // and the map's own record.
+    bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(sheet_track_map));
+    for (const auto& numbered : *sheet.tracks) {
         bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
     }
     const auto& measured = sheet.basis.measured_audio;

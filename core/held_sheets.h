@@ -1,13 +1,16 @@
 // The sheets the cache holds, bounded by the memory their tracks take rather than by a
 // count: the least recently used leaves first. Each keeps the stamp its file had when it
 // was read and when that stamp was last found unchanged, so that a caller can tell a
-// sheet worth checking from one still trusted. Not guarded: its owner locks.
+// sheet worth checking from one still trusted. A reading's tracks are shared and never
+// changed: a handle to them stays good after the sheet leaves or is read again, which
+// makes a new snapshot. Not guarded: its owner locks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +22,9 @@
 namespace cue {
 
 using sheet_track_map = std::map<int, track>;
+using held_tracks = std::shared_ptr<const sheet_track_map>;
+// One record of a held_tracks snapshot, sharing its ownership.
+using held_track = std::shared_ptr<const track>;
 
 // What tells a file's content changed without reading it.
 struct file_stamp {
@@ -40,15 +46,15 @@ struct reading_basis {
 };
 
 struct held_sheet {
-    sheet_track_map tracks;
+    held_tracks tracks;  // never null
     file_stamp stamp;
     std::uint64_t checked_at = 0;  // milliseconds, on the owner's clock
     reading_basis basis;
 };
 
-// The heap bytes a held sheet costs: its path, its entry, every track and every measured
-// audio file with the texts that do not fit inside a string, rounded as a heap rounds its
-// blocks.
+// The heap bytes a held sheet costs: its path, its entry, its snapshot, every track and
+// every measured audio file with the texts that do not fit inside a string, rounded as a
+// heap rounds its blocks.
 std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet);
 
 class held_sheets {

@@ -38,46 +38,22 @@ std::string year_of(const std::string& date) {
     return date;
 }
 
-// The value asked for, copied alone out of the held record. The length of a whole sheet is
-// its audio file's: only the file's path is copied, and a delegate measures it after the
-// cache's lock is left.
-struct question {
-    const char* key;
-    bool whole;
-    bool known = false;
-    std::string value;
-    std::optional<std::string> audio_to_measure;
-};
-
-void answer(const track& record, void* context) {
-    question& q = *static_cast<question*>(context);
-    const char* key = q.key;
-    q.known = true;
-    if (same_key(key, "title")) {
-        q.value = q.whole ? record.album : record.title;
-    } else if (same_key(key, "album")) {
-        q.value = record.album;
-    } else if (same_key(key, "artist")) {
-        q.value = record.performer;
-    } else if (same_key(key, "length")) {
-        if (q.whole) {
-            q.audio_to_measure = record.directory + record.file_name;
-        } else {
-            q.value = std::to_string(length_ms(record));
-        }
-    } else if (same_key(key, "track")) {
-        q.value = std::to_string(record.number);
-    } else if (same_key(key, "type")) {
-        q.value = "0";
-    } else if (same_key(key, "genre")) {
-        q.value = record.genre;
-    } else if (same_key(key, "comment")) {
-        q.value = record.comment;
-    } else if (same_key(key, "year")) {
-        q.value = year_of(record.date);
-    } else {
-        q.known = false;
+// The value of key for the record, none when the key is not one we answer. The length of
+// a whole sheet is its audio file's, which a delegate measures.
+std::optional<std::string> answer(const track& record, const char* key, bool whole) {
+    if (same_key(key, "title")) return whole ? record.album : record.title;
+    if (same_key(key, "album")) return record.album;
+    if (same_key(key, "artist")) return record.performer;
+    if (same_key(key, "length")) {
+        return std::to_string(whole ? audio_length(record.directory + record.file_name)
+                                    : length_ms(record));
     }
+    if (same_key(key, "track")) return std::to_string(record.number);
+    if (same_key(key, "type")) return std::string("0");
+    if (same_key(key, "genre")) return record.genre;
+    if (same_key(key, "comment")) return record.comment;
+    if (same_key(key, "year")) return year_of(record.date);
+    return std::nullopt;
 }
 
 // Answers 1 when the value was written into ret, cut to fit retlen bytes with its NUL.
@@ -85,18 +61,18 @@ void answer(const track& record, void* context) {
 int extended_file_info(const char* filename, const char* metadata, char* ret, int retlen) {
     if (!filename || !metadata || !ret || retlen <= 0) return 0;
     const split_address address = split_track_address(filename);
-    question q{metadata, address.number == whole_sheet, false, std::string(), std::nullopt};
-    if (!visit_track(address.sheet_path, q.whole ? 1 : address.number, answer, &q)) return 0;
-    if (q.audio_to_measure) q.value = std::to_string(audio_length(*q.audio_to_measure));
-    const std::string& value = q.value;
+    const bool whole = address.number == whole_sheet;
+    const held_track record = find_track(address.sheet_path, whole ? 1 : address.number);
+    if (!record) return 0;
+    const std::optional<std::string> value = answer(*record, metadata, whole);
     // A sheet without REM GENRE, DATE or COMMENT leaves those keys unanswered.
-    if (!q.known ||
-        (value.empty() && (same_key(metadata, "genre") || same_key(metadata, "comment") ||
-                           same_key(metadata, "year")))) {
+    if (!value ||
+        (value->empty() && (same_key(metadata, "genre") || same_key(metadata, "comment") ||
+                            same_key(metadata, "year")))) {
         return 0;
     }
-    const std::size_t length = std::min(value.size(), static_cast<std::size_t>(retlen) - 1);
-    std::memcpy(ret, value.data(), length);
+    const std::size_t length = std::min(value->size(), static_cast<std::size_t>(retlen) - 1);
+    std::memcpy(ret, value->data(), length);
     ret[length] = '\0';
     return 1;
 }

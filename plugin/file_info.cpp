@@ -34,31 +34,6 @@ void put_title(char* title, std::initializer_list<std::string_view> parts) {
     title[at] = '\0';
 }
 
-struct shown_track {
-    char* title;
-    int* length_in_ms;
-};
-
-// Under the cache's lock: only our own work and the player's buffers.
-void show_track(const track& found, void* context) {
-    const auto* shown = static_cast<const shown_track*>(context);
-    put_length(shown->length_in_ms, length_ms(found));
-    put_title(shown->title, {found.performer, " - ", found.title});
-}
-
-// A whole sheet shows its album; its length is its first track's audio file's, which a
-// delegate measures after the cache's lock is left.
-struct whole_sheet_shown {
-    char* title;
-    std::string audio_path;
-};
-
-void show_whole_sheet(const track& first, void* context) {
-    auto* shown = static_cast<whole_sheet_shown*>(context);
-    put_title(shown->title, {first.performer, " - ", first.album});
-    shown->audio_path = first.directory + first.file_name;
-}
-
 }  // namespace
 
 void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
@@ -70,13 +45,17 @@ void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
     }
     const split_address address = split_track_address(file);
     if (address.number != whole_sheet) {
-        shown_track shown{title, length_in_ms};
-        visit_track(address.sheet_path, address.number, show_track, &shown);
+        if (const held_track found = find_track(address.sheet_path, address.number)) {
+            put_length(length_in_ms, length_ms(*found));
+            put_title(title, {found->performer, " - ", found->title});
+        }
         return;
     }
-    whole_sheet_shown whole{title, {}};
-    if (!visit_track(address.sheet_path, 1, show_whole_sheet, &whole)) return;
-    put_length(length_in_ms, audio_length(whole.audio_path));
+    // A whole sheet shows its album; its length is its first track's audio file's.
+    const held_track first = find_track(address.sheet_path, 1);
+    if (!first) return;
+    put_title(title, {first->performer, " - ", first->album});
+    put_length(length_in_ms, audio_length(first->directory + first->file_name));
 }
 
 }  // namespace cue

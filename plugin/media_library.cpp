@@ -66,10 +66,6 @@ void replace_library_sheets() {
     seen_sheets.clear();
 }
 
-void copy_audio_path(const track& record, void* path) {
-    *static_cast<std::string*>(path) = record.directory + record.file_name;
-}
-
 void collect_sheet_audio() {
     HWND library = library_window();
     if (!library) return;
@@ -83,8 +79,9 @@ void collect_sheet_audio() {
             continue;
         }
         const split_address split = split_track_address(address);
-        std::string audio;
-        if (!visit_track(split.sheet_path, split.number, copy_audio_path, &audio)) continue;
+        const held_track record = find_track(split.sheet_path, split.number);
+        if (!record) continue;
+        const std::string audio = record->directory + record->file_name;
         seen_files.insert(audio);
         sheet_audio_files.insert(audio);
     }

@@ -152,15 +152,9 @@ bool follows_on(const char* next, const follow_basis& playing, const std::string
     // A sheet with one audio file per track also numbers its tracks in a row, but its
     // next track needs the delegate started on another file. Asked at every poll: the
     // held record is compared where it is, not copied.
-    struct same_file {
-        const std::string audio;
-        bool same = false;
-    } check{upper_case(playing.audio)};
-    const auto compare = [](const track& following, void* context) {
-        auto& seen = *static_cast<same_file*>(context);
-        seen.same = upper_case(following.directory + following.file_name) == seen.audio;
-    };
-    return visit_track(split.sheet_path, split.number, compare, &check) && check.same;
+    const held_track following = find_track(split.sheet_path, split.number);
+    return following &&
+           upper_case(following->directory + following->file_name) == upper_case(playing.audio);
 }
 
 // The stream runs on past the track's end only when the entry after the playing one is
@@ -303,13 +297,15 @@ int play_whole_sheet(const std::string& sheet_path) {
 }
 
 // A track of any sheet, a FLAC file's own included: the tracks of one audio file may
-// follow one another without a restart. found starts as a copy of the current track with
-// the address's number.
-int play_cue_track(const std::string& name, const split_address& address, track found) {
-    if (!find_track(address.sheet_path, found)) {
+// follow one another without a restart. The held record serves as it is: the playback
+// state keeps its own copy.
+int play_cue_track(const std::string& name, const split_address& address) {
+    const held_track stored = find_track(address.sheet_path, address.number);
+    if (!stored) {
         report(IDS_PARSE_ERROR, {address.sheet_path, std::to_string(address.number)});
         return -1;
     }
+    const track& found = *stored;
     set_current_track(found);
     if (delegate_running()) return chain(name, found);
 
@@ -362,15 +358,13 @@ struct stopping {
 int WA_CDECL play(const char* file) {
     const std::string name = file ? file : "";
     const split_address address = split_track_address(name);
-    track current;
     {
         playback_state& state = playback();
         playback_guard hold;
         state.current_track.number = address.number;
-        current = state.current_track;
     }
     if (address.number == whole_sheet) return play_whole_sheet(address.sheet_path);
-    return play_cue_track(name, address, current);
+    return play_cue_track(name, address);
 }
 
 void WA_CDECL stop() {

@@ -1,6 +1,9 @@
 #include "plugin/sheet_cache.h"
 
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "core/cue_reader.h"
 #include "core/held_sheets.h"
@@ -49,13 +52,13 @@ private:
     resolution entry_;
 };
 
-// Calls use(tracks) under the lock with the sheet's held tracks, resolving the sheet
-// first, outside the lock, when it is not held or its file changed. A sheet without tracks
-// is held like any other; one whose file cannot be opened is not held. False when the
-// sheet has no tracks.
-template <class Use>
-bool with_sheet(const std::string& sheet_path, Use use) {
-    if (sheet_path.empty()) return false;
+// Answers use(tracks), called under the lock with the sheet's held snapshot, resolving the
+// sheet first, outside the lock, when it is not held or its file changed. A sheet without
+// tracks is held like any other; one whose file cannot be opened is not held, and answers
+// an empty (null) handle as a sheet being resolved on this thread does.
+template <class Handle, class Use>
+Handle with_sheet(const std::string& sheet_path, Use use) {
+    if (sheet_path.empty()) return nullptr;
     unsigned long long forgotten_before = 0;
     std::optional<file_stamp> held_stamp;
     reading_basis held_basis;
@@ -89,7 +92,7 @@ bool with_sheet(const std::string& sheet_path, Use use) {
         sheet_cache.erase(sheet_path);
         forgotten_before = forgotten;
     }
-    if (is_resolving(sheet_path)) return false;
+    if (is_resolving(sheet_path)) return nullptr;
     std::optional<track_map> tracks;
     std::optional<file_stamp> stamp;
     reading_basis basis;
@@ -97,46 +100,31 @@ bool with_sheet(const std::string& sheet_path, Use use) {
         resolution_scope scope(sheet_path);
         tracks = resolve_sheet(sheet_path, stamp, basis);
     }
-    if (!tracks) return false;
+    if (!tracks) return nullptr;
+    held_tracks snapshot = std::make_shared<const track_map>(std::move(*tracks));
     const std::uint64_t now = clock_ms();
     std::lock_guard<std::mutex> hold(cache_lock);
-    if (forgotten != forgotten_before) return use(*tracks);
+    if (forgotten != forgotten_before) return use(snapshot);
     // The stamp is the file's before its bytes were read: a later change is seen at the
     // next check. A sheet whose stamp is unknown is read again at its first check.
-    held_sheet read{std::move(*tracks), stamp.value_or(file_stamp{}), now, std::move(basis)};
+    held_sheet read{std::move(snapshot), stamp.value_or(file_stamp{}), now, std::move(basis)};
     return use(sheet_cache.insert(sheet_path, std::move(read)).tracks);
 }
 
 }  // namespace
 
-bool find_track(const std::string& sheet_path, track& record) {
-    const int number = record.number;
-    return with_sheet(sheet_path, [&record, number](const track_map& tracks) {
-        const auto found = tracks.find(number);
-        if (found == tracks.end()) return false;
-        record = found->second;
-        return true;
+held_track find_track(const std::string& sheet_path, int number) {
+    return with_sheet<held_track>(sheet_path, [number](const held_tracks& tracks) {
+        const auto found = tracks->find(number);
+        // An alias into the snapshot: one count taken, no text copied.
+        return found == tracks->end() ? held_track() : held_track(tracks, &found->second);
     });
 }
 
-bool visit_track(const std::string& sheet_path, int number,
-                 void (*visit)(const track& record, void* context), void* context) {
-    return with_sheet(sheet_path, [number, visit, context](const track_map& tracks) {
-        const auto found = tracks.find(number);
-        if (found == tracks.end()) return false;
-        visit(found->second, context);
-        return true;
+held_tracks sheet_tracks(const std::string& sheet_path) {
+    return with_sheet<held_tracks>(sheet_path, [](const held_tracks& tracks) {
+        return tracks->count(1) == 0 ? held_tracks() : tracks;
     });
-}
-
-std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path) {
-    std::optional<track_map> copy;
-    with_sheet(sheet_path, [&copy](const track_map& tracks) {
-        if (tracks.count(1) == 0) return false;
-        copy = tracks;
-        return true;
-    });
-    return copy;
 }
 
 std::vector<int> list_sheet_tracks(const std::string& sheet_path) {

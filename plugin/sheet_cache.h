@@ -11,12 +11,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/track.h"
+#include "core/held_sheets.h"
 
 namespace cue {
 
@@ -24,18 +22,13 @@ namespace cue {
 constexpr std::size_t sheet_cache_bytes = 16 * 1024 * 1024;
 constexpr std::uint64_t sheet_trusted_ms = 2000;
 
-// record.number names the wanted track; on success every field of record is the
-// stored track's, on failure record is untouched.
-bool find_track(const std::string& sheet_path, track& record);
+// The held record of track `number`, null when the sheet has no such track. Nothing is
+// copied: the handle shares the sheet's snapshot, which stays as it is for as long as the
+// handle lives, however the cache changes meanwhile; no lock is held while it is used.
+held_track find_track(const std::string& sheet_path, int number);
 
-// Like find_track, but hands the held record to visit(record, context) under the cache's
-// lock instead of copying it: no text is copied, which under the player's heap costs more
-// than the look-up. visit must not call the player, another plug-in or the file system.
-bool visit_track(const std::string& sheet_path, int number,
-                 void (*visit)(const track& record, void* context), void* context);
-
-// Every track of a sheet that has a track 1, ordered by number.
-std::optional<std::map<int, track>> sheet_tracks(const std::string& sheet_path);
+// Every track of a sheet that has a track 1, ordered by number; null otherwise.
+held_tracks sheet_tracks(const std::string& sheet_path);
 
 // The numbers of the sheet's TRACK lines, read from the file itself (not the cache).
 std::vector<int> list_sheet_tracks(const std::string& sheet_path);

@@ -138,9 +138,9 @@ bool show_cue_sheet(HWND dialog, info_request& request) {
 // texts are UTF-16 and are shown as they are.
 bool show_flac_sheet(HWND dialog, const std::string& sheet_path, int n) {
     set_caption(dialog, IDS_FLAC_INFORMATION);
-    track chosen;
-    chosen.number = n;
-    if (!find_track(sheet_path, chosen)) return false;
+    const held_track record = find_track(sheet_path, n);
+    if (!record) return false;
+    const track& chosen = *record;
     set_ansi_text(dialog, audio_edit, sheet_path);
     SendDlgItemMessageW(dialog, title_edit, EM_SETREADONLY, TRUE, 0);
     SendDlgItemMessageW(dialog, performer_edit, EM_SETREADONLY, TRUE, 0);

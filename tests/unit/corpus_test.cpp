@@ -93,14 +93,13 @@ TEST(corpus, every_sheet_is_read_without_a_crash) {
         const std::vector<int> numbers = cue::list_sheet_tracks(sheet_path);
         bool any = false;
         for (int number : numbers) {
-            cue::track record;
-            record.number = number;
-            if (!cue::find_track(sheet_path, record)) continue;
+            const cue::held_track record = cue::find_track(sheet_path, number);
+            if (!record) continue;
             any = true;
             ++tracks_found;
-            EXPECT_EQ(record.number, number);
-            EXPECT_GE(cue::start_ms(record), 0);
-            EXPECT_NE(GetFileAttributesA((record.directory + record.file_name).c_str()),
+            EXPECT_EQ(record->number, number);
+            EXPECT_GE(cue::start_ms(*record), 0);
+            EXPECT_NE(GetFileAttributesA((record->directory + record->file_name).c_str()),
                       INVALID_FILE_ATTRIBUTES);
         }
         cue::sheet_tracks(sheet_path);

@@ -4,19 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
-    cue::held_sheet sheet;
+    cue::sheet_track_map map;
     for (int n = 1; n <= tracks; ++n) {
         cue::track t;
         t.number = n;
         t.title = title;
         t.directory = "C:\\Music\\Some Performer\\Some Album\\";
-        sheet.tracks.emplace(n, t);
+        map.emplace(n, t);
     }
+    cue::held_sheet sheet;
+    sheet.tracks = std::make_shared<const cue::sheet_track_map>(std::move(map));
     return sheet;
 }
 
@@ -57,7 +61,7 @@ TEST(held_sheets, a_held_sheet_stays_as_it_was_entered_until_erased) {
     cue::held_sheet first = sheet_of(1, "first");
     first.stamp = {10, 20};
     sheets.insert("a.cue", first);
-    EXPECT_EQ(sheets.insert("a.cue", sheet_of(1, "second")).tracks.at(1).title, "first");
+    EXPECT_EQ(sheets.insert("a.cue", sheet_of(1, "second")).tracks->at(1).title, "first");
     EXPECT_EQ(sheets.find("a.cue")->stamp, (cue::file_stamp{10, 20}));
     sheets.erase("a.cue");
     EXPECT_EQ(sheets.find("a.cue"), nullptr);
@@ -75,6 +79,32 @@ TEST(held_sheets, a_sheet_over_the_bound_alone_is_still_held) {
     sheets.insert("a.cue", sheet_of(10));
     EXPECT_EQ(sheets.size(), 1u);
     EXPECT_NE(sheets.find("a.cue"), nullptr);
+}
+
+// A record handed out shares its reading: whatever becomes of the held sheet, the record
+// stays as it was read (ASan sees a freed one), and the sheet held next is a reading of its own.
+TEST(held_sheets, a_handed_out_record_outlives_its_sheet) {
+    const std::string long_title(100, 'o');  // on the heap, not inside the string
+    const struct {
+        const char* how;
+        void (*drop)(cue::held_sheets&);
+    } ways[] = {
+        {"erased", [](cue::held_sheets& s) { s.erase("a.cue"); }},
+        {"cleared", [](cue::held_sheets& s) { s.clear(); }},
+        {"evicted", [](cue::held_sheets& s) { s.insert("big.cue", sheet_of(200)); }},
+    };
+    for (const auto& way : ways) {
+        cue::held_sheets sheets(cue::held_bytes("a.cue", sheet_of(10, long_title)) * 2);
+        sheets.insert("a.cue", sheet_of(10, long_title));
+        const cue::held_tracks& held = sheets.find("a.cue")->tracks;
+        const cue::held_track record(held, &held->at(3));
+        way.drop(sheets);
+        ASSERT_EQ(sheets.find("a.cue"), nullptr) << way.how;
+        sheets.insert("a.cue", sheet_of(10, "new"));
+        EXPECT_EQ(record->title, long_title) << way.how;
+        EXPECT_EQ(record->number, 3) << way.how;
+        EXPECT_EQ(sheets.find("a.cue")->tracks->at(3).title, "new") << way.how;
+    }
 }
 
 }  // namespace

@@ -47,10 +47,9 @@ protected:
     }
 
     static cue::track track(const std::string& sheet, int n) {
-        cue::track record;
-        record.number = n;
-        EXPECT_TRUE(cue::find_track(sheet, record)) << sheet << " track " << n;
-        return record;
+        const cue::held_track record = cue::find_track(sheet, n);
+        EXPECT_TRUE(record) << sheet << " track " << n;
+        return record ? *record : cue::track{};
     }
 
     const host::player_folder& folder =

@@ -43,15 +43,12 @@ protected:
     std::string music() const { return folder.root() + "music\\"; }
 
     static cue::track track(const std::string& sheet_path, int n) {
-        cue::track record;
-        record.number = n;
-        EXPECT_TRUE(cue::find_track(sheet_path, record)) << sheet_path << " track " << n;
-        return record;
+        const cue::held_track record = cue::find_track(sheet_path, n);
+        EXPECT_TRUE(record) << sheet_path << " track " << n;
+        return record ? *record : cue::track{};
     }
     static bool has_track(const std::string& sheet_path, int n) {
-        cue::track record;
-        record.number = n;
-        return cue::find_track(sheet_path, record);
+        return cue::find_track(sheet_path, n) != nullptr;
     }
 
     const host::player_folder& folder =
@@ -232,6 +229,46 @@ TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_c
     EXPECT_TRUE(has_track(first, 2));
 }
 
+// A handle shares the reading it came from: when the sheet is dropped or read again, what
+// it points to stays as it was read, while the next look-up answers the new reading.
+TEST_F(sheet_reading, a_handle_outlives_a_new_reading_of_its_sheet) {
+    audio("a.wav", 60000);
+    const struct {
+        const char* name;
+        void (*drop)(const std::string& path);
+    } ways[] = {
+        {"forgotten.cue", [](const std::string& path) { cue::forget_sheet(path); }},
+        {"all-forgotten.cue", [](const std::string&) { cue::forget_all_sheets(); }},
+        {"edited.cue",
+         [](const std::string&) { Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100); }},
+    };
+    const std::string old_title = "The title of the first reading";  // on the heap
+    for (const auto& way : ways) {
+        const std::string path = sheet(way.name, "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" +
+                                                     old_title + "\"\nINDEX 01 00:00:00\n");
+        const cue::held_track old_record = cue::find_track(path, 1);
+        ASSERT_TRUE(old_record) << way.name;
+
+        sheet(way.name, "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"new\"\nINDEX 01 00:00:00\n"
+                        "TRACK 02 AUDIO\nINDEX 01 00:30:00\n");
+        way.drop(path);
+        EXPECT_EQ(track(path, 1).title, "new") << way.name;
+        EXPECT_TRUE(has_track(path, 2)) << way.name;
+        EXPECT_EQ(old_record->title, old_title) << way.name;
+        EXPECT_EQ(cue::length_ms(*old_record), 60000) << way.name;
+    }
+
+    // The same holds for a whole sheet's tracks.
+    const cue::held_tracks old_sheet = cue::sheet_tracks(music() + "forgotten.cue");
+    ASSERT_TRUE(old_sheet);
+    sheet("forgotten.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"newer\"\nINDEX 01 00:00:00\n");
+    cue::forget_sheet(music() + "forgotten.cue");
+    ASSERT_TRUE(cue::sheet_tracks(music() + "forgotten.cue"));
+    EXPECT_EQ(cue::sheet_tracks(music() + "forgotten.cue")->size(), 1u);
+    EXPECT_EQ(old_sheet->size(), 2u);
+    EXPECT_EQ(old_sheet->at(1).title, "new");
+}
+
 // The stamp a sheet was read with is the one its checks find while the file stays as it
 // was: the held tracks still answer, though the audio has gone since they were read.
 // Past its two seconds, a sheet whose file and measured audio keep their size and time is
@@ -269,12 +306,11 @@ TEST_F(sheet_reading, sheet_tracks_needs_a_track_one) {
                                              "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                              "TRACK 02 AUDIO\nINDEX 01 00:10:00\n"
                                              "TRACK 03 AUDIO\nINDEX 01 00:20:00\n"));
-    ASSERT_TRUE(all.has_value());
+    ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 3u);
     EXPECT_EQ(cue::length_ms(all->rbegin()->second), 40000);
     EXPECT_FALSE(cue::sheet_tracks(sheet("no-one.cue", "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\n"
-                                                       "INDEX 01 00:00:00\n"))
-                     .has_value());
+                                                       "INDEX 01 00:00:00\n")));
 }
 
 TEST_F(sheet_reading, list_sheet_tracks_reads_the_upper_case_track_lines) {
@@ -346,10 +382,9 @@ TEST_F(sheet_reading, threads_may_look_tracks_up_at_the_same_time) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; ++round) {
                 const int i = (round * 7 + t) % 30;
-                cue::track record;
-                record.number = 2;
-                if (!cue::find_track(sheets[i], record) ||
-                    cue::start_ms(record) != (10 + i) * 1000 || record.album != "Album " + std::to_string(i)) {
+                const cue::held_track record = cue::find_track(sheets[i], 2);
+                if (!record || cue::start_ms(*record) != (10 + i) * 1000 ||
+                    record->album != "Album " + std::to_string(i)) {
                     ++wrong;
                 }
             }

@@ -75,17 +75,15 @@ TEST_F(sheet_writer, rewrites_the_track_in_the_sheets_line_ends_and_leaves_no_ot
 }
 
 TEST_F(sheet_writer, a_saved_sheet_is_read_anew_by_the_next_look_up) {
-    cue::track before;
-    before.number = 1;
-    ASSERT_TRUE(cue::find_track(sheet, before));
-    ASSERT_EQ(before.title, "One");
+    const cue::held_track before = cue::find_track(sheet, 1);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->title, "One");
     ASSERT_TRUE(cue::update_sheet_track(sheet, edit_of(sheet, 1, L"Uno", L"Solo")));
-    cue::track after;
-    after.number = 1;
-    ASSERT_TRUE(cue::find_track(sheet, after));
-    EXPECT_EQ(after.title, "Uno");
-    EXPECT_EQ(after.performer, "Solo");
-    ASSERT_TRUE(cue::sheet_tracks(sheet).has_value());
+    const cue::held_track after = cue::find_track(sheet, 1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->title, "Uno");
+    EXPECT_EQ(after->performer, "Solo");
+    ASSERT_TRUE(cue::sheet_tracks(sheet));
     EXPECT_EQ(cue::sheet_tracks(sheet)->size(), 2u);
 }
 
