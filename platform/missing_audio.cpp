@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/delegate_modules.h"
+#include "platform/file_change.h"
 #include "platform/text_conversion.h"
 
 namespace cue {
@@ -45,9 +46,8 @@ std::vector<std::string> matching_files(const std::string& pattern) {
 
 }  // namespace
 
-bool audio_exists(const audio_location& audio) {
-    const std::string path = audio.directory + audio.file_name;
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+std::optional<file_stamp> audio_stamp(const audio_location& audio) {
+    return file_stamp_of(audio.directory + audio.file_name);
 }
 
 namespace {

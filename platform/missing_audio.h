@@ -6,11 +6,13 @@
 #include <string>
 
 #include "core/cue_reader.h"
+#include "core/held_sheets.h"
 
 namespace cue {
 
-// Any existing path counts, a folder included.
-bool audio_exists(const audio_location& audio);
+// The stamp of the audio file, none when it is missing: one look tells both. Any existing
+// path counts, a folder included.
+std::optional<file_stamp> audio_stamp(const audio_location& audio);
 
 // A file in the same folder of the same stem and another extension that a delegate module
 // plays. Among several such files the first by name wins, letter case aside.

@@ -1,5 +1,6 @@
 #include "plugin/sheet_resolver.h"
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -46,9 +47,11 @@ struct search {
     bool sheet_named = false;  // the sheet names one audio file
 };
 
+// Where the audio is; named_stamp is the stamp of the file named, when it is there.
 std::optional<audio_location> locate(const audio_location& named, const std::string& sheet_path,
-                                     const search& how) {
-    if (audio_exists(named)) return named;
+                                     const search& how, std::optional<file_stamp>& named_stamp) {
+    named_stamp = audio_stamp(named);
+    if (named_stamp) return named;
     if (!how.dead_files) return std::nullopt;
     if (auto moved = find_moved_audio_file(named)) return moved;
     if (how.sheet_named) return find_sheet_named_audio(sheet_path);
@@ -61,22 +64,28 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_p
                            const search& how, reading_basis& basis) {
     audio_lookup audio;
     std::set<std::string> measured;
+    // Of the files found where the sheet names them, taken when they were looked for.
+    std::map<std::string, file_stamp> stamps;
     for (const parsed_track& parsed : sheet.tracks) {
         const audio_location& named = sheet.location(parsed);
         const std::string path = named.directory + named.file_name;
         auto entry = audio.find(path);
         if (entry == audio.end()) {
             audio_facts facts;
-            facts.found = locate(named, sheet_path, how);
+            std::optional<file_stamp> named_stamp;
+            facts.found = locate(named, sheet_path, how, named_stamp);
             if (!facts.found) basis.audio_missing = true;
+            if (named_stamp) stamps.emplace(path, *named_stamp);
             entry = audio.emplace(path, std::move(facts)).first;
         }
         audio_facts& facts = entry->second;
         if (parsed.to_audio_end && facts.found && measured.insert(path).second) {
             const std::string found = facts.found->directory + facts.found->file_name;
-            if (const std::optional<file_stamp> stamp = file_stamp_of(found)) {
-                basis.measured_audio.emplace_back(found, *stamp);
-            }
+            const auto looked = stamps.find(found);
+            const std::optional<file_stamp> stamp =
+                looked != stamps.end() ? std::optional<file_stamp>(looked->second)
+                                       : file_stamp_of(found);
+            if (stamp) basis.measured_audio.emplace_back(found, *stamp);
             const int length = audio_length(found);
             if (length >= 0) {
                 facts.length = track_time{static_cast<std::uint64_t>(length),

@@ -36,7 +36,7 @@ protected:
     void expect(const check_case& c) {
         const cue::audio_location audio = named(c.file_name);
         std::optional<cue::audio_location> found;
-        if (cue::audio_exists(audio)) {
+        if (cue::audio_stamp(audio)) {
             found = audio;
         } else if (c.resolve_dead_files) {
             found = cue::find_moved_audio_file(audio);
