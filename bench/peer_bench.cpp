@@ -142,16 +142,16 @@ void print_spread(std::vector<double> values, const char* unit, int digits) {
 }
 
 std::vector<record> ours_cue(const std::string& sheet) {
-    cue::parsed_sheet parsed = cue::parse_sheet(sheet, "C:\\bench\\x.cue");
+    const cue::parsed_sheet parsed = cue::parse_sheet(sheet, "C:\\bench\\x.cue");
     std::vector<record> records;
     records.reserve(parsed.tracks.size());
-    for (cue::parsed_track& t : parsed.tracks) {
+    for (const cue::parsed_track& t : parsed.tracks) {
         record r;
-        r.title = std::move(t.record.title);
-        r.performer = t.record.performer.empty() ? parsed.album_performer : t.record.performer;
-        r.file = parsed.location(t).file_name;
-        r.start = cue::start_ms(t.record);
-        r.length = cue::length_ms(t.record);
+        r.title = t.title;
+        r.performer = t.performer.empty() ? parsed.album_performer : t.performer;
+        r.file = parsed.file_value(t);
+        r.start = cue::position_ms(t.start);
+        r.length = cue::length_ms(t.start, t.end);
         records.push_back(std::move(r));
     }
     return records;

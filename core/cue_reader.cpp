@@ -14,16 +14,50 @@ namespace {
 
 // The root a FILE value beginning with one backslash is taken from: the drive of the
 // sheet's folder (C:), or for a sheet on a network path its \\server\share.
-std::string root_of(std::string_view sheet_directory) {
+std::string_view root_of(std::string_view sheet_directory) {
     if (sheet_directory.compare(0, 2, "\\\\") == 0) {
         const std::size_t share = sheet_directory.find('\\', 2);
         const std::size_t end =
             share == std::string_view::npos ? share : sheet_directory.find('\\', share + 1);
         std::string_view root = sheet_directory.substr(0, end);
         if (!root.empty() && root.back() == '\\') root.remove_suffix(1);
-        return std::string(root);
+        return root;
     }
-    return std::string(sheet_directory.substr(0, 2));
+    return sheet_directory.substr(0, 2);
+}
+
+std::string_view directory_of(std::string_view path) {
+    return path.substr(0, path.rfind('\\') + 1);
+}
+
+// Where a FILE value's audio lies, in pieces of the sheet's folder and the value: its
+// directory is root followed by folder. Worked out without a copy, so that the parse can
+// tell two FILE lines of one audio file apart from two files.
+struct location_pieces {
+    std::string_view root;
+    std::string_view folder;
+    std::string_view file_name;
+};
+
+location_pieces pieces_of(std::string_view sheet_directory, std::string_view value) {
+    const std::size_t slash = value.rfind('\\');
+    if (slash == std::string_view::npos) return {sheet_directory, {}, value};
+    const std::string_view d = value.substr(0, slash + 1);
+    const std::string_view file_name = value.substr(slash + 1);
+    if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) return {{}, d, file_name};
+    return {d[0] == '\\' ? root_of(sheet_directory) : sheet_directory, d, file_name};
+}
+
+bool same_place(const location_pieces& x, const location_pieces& y) {
+    if (x.file_name != y.file_name) return false;
+    if (x.root.size() + x.folder.size() != y.root.size() + y.folder.size()) return false;
+    // The directories, joined, compared without joining them.
+    const location_pieces& shorter = x.root.size() <= y.root.size() ? x : y;
+    const location_pieces& longer = &shorter == &x ? y : x;
+    const std::size_t split = shorter.root.size();
+    return longer.root.substr(0, split) == shorter.root &&
+           longer.root.substr(split) == shorter.folder.substr(0, longer.root.size() - split) &&
+           shorter.folder.substr(longer.root.size() - split) == longer.folder;
 }
 
 enum class keyword { file, track, performer, title, index, rem, other };
@@ -48,30 +82,10 @@ keyword keyword_of(std::string_view word) {
 
 constexpr std::size_t no_file = no_file_value;
 
-// A track being read: its texts are views into the sheet until it is stored, its audio
-// file an index into the sheet's FILE lines.
-struct reading {
-    std::string_view title;
-    std::string_view performer;
-    // From the track's own REM lines; none: the sheet's.
-    std::optional<std::string_view> genre;
-    std::optional<std::string_view> date;
-    std::optional<std::string_view> comment;
-    std::size_t file = no_file;
-    int number = 1;
-    track_time start;
-    std::optional<track_time> end;
-    bool seamless_next = true;
-    std::size_t sheet_offset = 0;
-    std::size_t track_statement_end = 0;
-    std::optional<sheet_span> title_statement;
-    std::optional<sheet_span> performer_statement;
-};
-
 class sheet_reader {
 public:
     sheet_reader(const std::string& sheet_path, parsed_sheet& out)
-        : sheet_path_(sheet_path), out_(out) {}
+        : sheet_directory_(directory_of(sheet_path)), out_(out) {}
 
     // Offsets are counted from origin.
     void read(const char* origin, const char* begin, const char* end);
@@ -87,37 +101,33 @@ private:
     bool on_index(cue_scanner& scanner);
     void on_end();
 
-    const audio_location& location_of(std::size_t file) const {
-        static const audio_location none;
-        return file == no_file ? none : out_.files[file].location;
+    location_pieces location_of(std::size_t file) const {
+        return file == no_file ? location_pieces{} : pieces_of(sheet_directory_, out_.files[file]);
     }
     bool same_audio(std::size_t a, std::size_t b) const {
-        const audio_location& x = location_of(a);
-        const audio_location& y = location_of(b);
-        return x.directory == y.directory && x.file_name == y.file_name;
+        if (a != no_file && b != no_file && out_.files[a] == out_.files[b]) return true;
+        return same_place(location_of(a), location_of(b));
     }
 
     // Whether the audio exists is a matter of the audio file alone, and a track whose
     // audio is missing was never stored at any later attempt either: so each track is
     // given at its first attempt, and the resolver drops it when its audio is missing.
-    void store(const reading& t, bool to_audio_end);
+    void store(parsed_track t, bool to_audio_end) {
+        t.to_audio_end = to_audio_end;
+        out_.tracks.push_back(t);
+    }
     void make_pending() {
         pending_ = current_;
         has_pending_ = true;
         pending_length_set_ = false;
     }
 
-    const std::string& sheet_path_;
+    const std::string_view sheet_directory_;
     parsed_sheet& out_;
-    // The sheet's own values, set before the first TRACK line.
-    std::string_view album_;
-    std::string_view album_performer_;
-    std::string_view genre_;
-    std::string_view date_;
-    std::string_view comment_;
-    reading sheet_defaults_;
-    reading current_;
-    reading pending_;
+    // The track being read takes the sheet's FILE line from here.
+    parsed_track sheet_defaults_;
+    parsed_track current_;
+    parsed_track pending_;
     bool in_header_ = true;
     bool has_current_ = false;
     bool has_pending_ = false;
@@ -127,35 +137,6 @@ private:
     // The pending track's end was set by an INDEX of the track after it.
     bool pending_length_set_ = false;
 };
-
-// Into a string just made: an empty text is left as it is.
-void put(std::string& text, std::string_view value) {
-    if (!value.empty()) text = std::string(value);
-}
-
-void sheet_reader::store(const reading& t, bool to_audio_end) {
-    parsed_track& stored = out_.tracks.emplace_back();
-    track& r = stored.record;
-    put(r.title, t.title);
-    put(r.performer, t.performer);
-    r.number = t.number;
-    r.start = t.start;
-    r.end = t.end;
-    r.seamless_next = t.seamless_next;
-    const auto own = [](std::string& text, const std::optional<std::string_view>& value) {
-        if (value) put(text, *value);
-        return value.has_value();
-    };
-    stored.own_genre = own(r.genre, t.genre);
-    stored.own_date = own(r.date, t.date);
-    stored.own_comment = own(r.comment, t.comment);
-    r.sheet_offset = t.sheet_offset;
-    stored.file = t.file;
-    stored.to_audio_end = to_audio_end;
-    stored.track_statement_end = t.track_statement_end;
-    stored.title_statement = t.title_statement;
-    stored.performer_statement = t.performer_statement;
-}
 
 // The distinct FILE values of a sheet, as far as it takes to tell one from several.
 bool names_a_single_audio_file(const char* begin, const char* end) {
@@ -213,15 +194,10 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.discard_line();
     }
     on_end();
-    put(out_.album, album_);
-    put(out_.album_performer, album_performer_);
-    put(out_.genre, genre_);
-    put(out_.date, date_);
-    put(out_.comment, comment_);
 }
 
 void sheet_reader::on_file(std::string_view value) {
-    out_.files.push_back({std::string(value), resolve_file_path(sheet_path_, value)});
+    out_.files.push_back(value);
     const std::size_t file = out_.files.size() - 1;
     sheet_defaults_.file = file;
     if (!has_current_) return;
@@ -263,7 +239,7 @@ void sheet_reader::on_track(int number) {
 
 bool sheet_reader::on_performer(std::string_view value) {
     if (in_header_) {
-        album_performer_ = value;
+        out_.album_performer = value;
     } else if (has_current_) {
         current_.performer = value;
         return true;
@@ -273,7 +249,7 @@ bool sheet_reader::on_performer(std::string_view value) {
 
 bool sheet_reader::on_title(std::string_view value) {
     if (in_header_) {
-        album_ = value;
+        out_.album = value;
     } else if (has_current_) {
         current_.title = value;
         return true;
@@ -286,9 +262,9 @@ void sheet_reader::on_remark(std::string_view key, std::string_view value) {
     const bool date = is_keyword(key, "DATE");
     const bool comment = is_keyword(key, "COMMENT");
     if (in_header_) {
-        if (genre) genre_ = value;
-        if (date) date_ = value;
-        if (comment) comment_ = value;
+        if (genre) out_.genre = value;
+        if (date) out_.date = value;
+        if (comment) out_.comment = value;
     } else if (has_current_) {
         if (genre) current_.genre = value;
         if (date) current_.date = value;
@@ -326,32 +302,21 @@ void sheet_reader::on_end() {
 }  // namespace
 
 std::string_view parsed_sheet::file_value(const parsed_track& t) const {
-    return t.file == no_file ? std::string_view() : std::string_view(files[t.file].value);
-}
-
-const audio_location& parsed_sheet::location(const parsed_track& t) const {
-    static const audio_location none;
-    return t.file == no_file ? none : files[t.file].location;
+    return t.file == no_file ? std::string_view() : files[t.file];
 }
 
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
-    const std::string_view sheet_directory =
-        std::string_view(sheet_path).substr(0, sheet_path.rfind('\\') + 1);
-    const std::size_t slash = value.rfind('\\');
-    const std::string_view d =
-        slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1);
+    const location_pieces pieces = pieces_of(directory_of(sheet_path), value);
     audio_location audio;
-    audio.file_name = std::string(slash == std::string_view::npos ? value : value.substr(slash + 1));
-    if (d.empty()) {
-        audio.directory = std::string(sheet_directory);
-    } else if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) {
-        audio.directory = std::string(d);
-    } else {
-        std::string root = d[0] == '\\' ? root_of(sheet_directory) : std::string(sheet_directory);
-        root.append(d);
-        audio.directory = std::move(root);
-    }
+    audio.directory.reserve(pieces.root.size() + pieces.folder.size());
+    audio.directory.append(pieces.root).append(pieces.folder);
+    audio.file_name = std::string(pieces.file_name);
     return audio;
+}
+
+bool same_audio_file(const std::string& sheet_path, std::string_view a, std::string_view b) {
+    const std::string_view sheet_directory = directory_of(sheet_path);
+    return a == b || same_place(pieces_of(sheet_directory, a), pieces_of(sheet_directory, b));
 }
 
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) {

@@ -19,9 +19,10 @@ struct fake_disk {
     std::vector<cue::track> read(const std::string& text,
                                  const std::string& sheet = "C:\\m\\x.cue") const {
         const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet);
+        const std::vector<cue::audio_location> files = cue::file_locations(parsed, sheet, nullptr);
         cue::audio_lookup audio;
         for (const cue::parsed_track& t : parsed.tracks) {
-            const cue::audio_location& named = parsed.location(t);
+            const cue::audio_location& named = cue::named_location(files, t);
             const std::string path = named.directory + named.file_name;
             const auto length = lengths.find(path);
             if (length == lengths.end()) continue;
@@ -31,7 +32,7 @@ struct fake_disk {
                     cue::track_time{static_cast<std::uint64_t>(length->second), 1000};
             }
         }
-        return cue::assemble_tracks(parsed, audio);
+        return cue::assemble_tracks(parsed, files, audio, nullptr);
     }
 };
 
@@ -246,11 +247,13 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
         "C:\\m\\x.cue");
     EXPECT_TRUE(utf8.utf8);
     ASSERT_EQ(utf8.tracks.size(), 1u);
-    EXPECT_EQ(utf8.tracks[0].record.title, "\xD0\x92");
+    EXPECT_EQ(utf8.tracks[0].title, "\xD0\x92");
     EXPECT_EQ(utf8.album_performer, "\xD0\x91");
-    EXPECT_EQ(utf8.tracks[0].record.genre, "\xD0\x93");
+    EXPECT_EQ(utf8.tracks[0].genre, "\xD0\x93");
     EXPECT_EQ(utf8.file_value(utf8.tracks[0]), "\xD0\x90.wav") << "the FILE value, to convert";
-    EXPECT_EQ(utf8.location(utf8.tracks[0]).file_name, "\xD0\x90.wav");
+    EXPECT_EQ(cue::named_location(cue::file_locations(utf8, "C:\\m\\x.cue", nullptr), utf8.tracks[0])
+                  .file_name,
+              "\xD0\x90.wav");
 
     // An ANSI sheet's bytes are kept as they are.
     const cue::parsed_sheet ansi = cue::parse_sheet(
@@ -258,7 +261,7 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
         "C:\\m\\x.cue");
     EXPECT_FALSE(ansi.utf8);
     ASSERT_EQ(ansi.tracks.size(), 1u);
-    EXPECT_EQ(ansi.tracks[0].record.title, "\xCF\xF0\xE8");
+    EXPECT_EQ(ansi.tracks[0].title, "\xCF\xF0\xE8");
 }
 
 TEST(cue_remarks, genre_date_and_comment_of_the_sheet_and_of_its_tracks) {
