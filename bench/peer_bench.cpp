@@ -146,13 +146,11 @@ std::vector<record> ours_cue(const std::string& sheet) {
     std::vector<record> records;
     records.reserve(parsed.tracks.size());
     for (const cue::parsed_track& t : parsed.tracks) {
-        record r;
-        r.title = t.title;
-        r.performer = t.performer.empty() ? parsed.album_performer : t.performer;
-        r.file = parsed.file_value(t);
-        r.start = cue::position_ms(t.start);
-        r.length = cue::length_ms(t.start, t.end);
-        records.push_back(std::move(r));
+        // The texts are copied here, where the records are built, as a store does.
+        records.push_back({std::string(t.title),
+                           std::string(t.performer.empty() ? parsed.album_performer : t.performer),
+                           std::string(parsed.file_value(t)), cue::position_ms(t.start),
+                           cue::length_ms(t.start, t.end)});
     }
     return records;
 }

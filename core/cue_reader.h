@@ -48,15 +48,15 @@ struct parsed_track {
     std::optional<std::string_view> date;
     std::optional<std::string_view> comment;
     int number = 1;
+    bool seamless_next = true;  // as track::seamless_next
+    // The track lasts to the end of its audio file; otherwise end is its end.
+    bool to_audio_end = false;
     // In CD frames.
     track_time start;
     std::optional<track_time> end;
-    bool seamless_next = true;  // as track::seamless_next
     // The FILE line its audio file came from: an index into parsed_sheet's files, or
     // no_file_value when no FILE line came before it.
     std::size_t file = no_file_value;
-    // The track lasts to the end of its audio file; otherwise end is its end.
-    bool to_audio_end = false;
     // Where its TRACK statement begins (track::sheet_offset) and ends, and the TITLE and
     // PERFORMER statements that gave it its title and performer, if any: what the sheet
     // writer edits.

@@ -41,6 +41,9 @@ public:
         while (p_ != end_ && !is_cue_space(*p_)) ++p_;
         return std::string_view(start, static_cast<std::size_t>(p_ - start));
     }
+    std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
+    // Past n characters of the input; there are as many.
+    void skip(std::size_t n) { p_ += n; }
     // A word after spaces and tabs of the same line; empty at the line's end.
     std::string_view read_word_in_line();
     // Everything up to and including the next line end.
