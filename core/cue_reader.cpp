@@ -50,7 +50,7 @@ location_pieces pieces_of(std::string_view sheet_directory, std::string_view val
     return {d[0] == '\\' ? root_of(sheet_directory) : sheet_directory, d, file_name};
 }
 
-// The file names of two FILE values, past their last '\\', are equal: compared from their
+// The file names of two FILE values, past their last '\', are equal: compared from their
 // ends, where the files of a sheet of one file a track differ soonest.
 bool same_file_name(std::string_view a, std::string_view b) {
     std::size_t i = a.size();

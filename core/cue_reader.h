@@ -82,8 +82,9 @@ struct parsed_sheet {
     std::string_view file_value(const parsed_track& t) const;
 };
 
-// Two FILE lines of a sheet at sheet_path name one audio file when their values resolve to
-// the same place, and the parse follows that; the texts of a UTF-8 sheet are left in UTF-8.
+// The parse views bytes (see above): they must outlive it. Two FILE lines of a sheet at
+// sheet_path name one audio file when their values resolve to the same place, and the
+// parse follows that; the texts of a UTF-8 sheet are left in UTF-8.
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path);
 
 // Every FILE line of the sheet names the same audio file (and there is one): if it has
