@@ -98,15 +98,16 @@ void check_sheet(const fs::path& path, totals& sum, bool verbose) {
 
     // Every audio file is there, as long as its stand-in says.
     const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet_path);
+    const std::vector<cue::audio_location> files = cue::file_locations(parsed, sheet_path, nullptr);
     cue::audio_lookup audio;
     for (const cue::parsed_track& t : parsed.tracks) {
-        const cue::audio_location& named = parsed.location(t);
+        const cue::audio_location& named = cue::named_location(files, t);
         const std::string file = named.directory + named.file_name;
         audio[file].found = named;
         audio[file].length = stand_in_length(path.parent_path(), file, sheet_directory);
     }
     std::vector<ours_track> ours;
-    for (const cue::track& t : cue::assemble_tracks(parsed, audio)) {
+    for (const cue::track& t : cue::assemble_tracks(parsed, files, audio, nullptr)) {
         const bool in_frames = !t.end || t.end->rate == cue::cd_frames_per_second;
         ours.push_back({t.number, static_cast<long long>(t.start.count), length_in_frames(t),
                         in_frames, t.file_name});

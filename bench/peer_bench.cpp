@@ -142,17 +142,15 @@ void print_spread(std::vector<double> values, const char* unit, int digits) {
 }
 
 std::vector<record> ours_cue(const std::string& sheet) {
-    cue::parsed_sheet parsed = cue::parse_sheet(sheet, "C:\\bench\\x.cue");
+    const cue::parsed_sheet parsed = cue::parse_sheet(sheet, "C:\\bench\\x.cue");
     std::vector<record> records;
     records.reserve(parsed.tracks.size());
-    for (cue::parsed_track& t : parsed.tracks) {
-        record r;
-        r.title = std::move(t.record.title);
-        r.performer = t.record.performer.empty() ? parsed.album_performer : t.record.performer;
-        r.file = parsed.location(t).file_name;
-        r.start = cue::start_ms(t.record);
-        r.length = cue::length_ms(t.record);
-        records.push_back(std::move(r));
+    for (const cue::parsed_track& t : parsed.tracks) {
+        // The texts are copied here, where the records are built, as a store does.
+        records.push_back({std::string(t.title),
+                           std::string(t.performer.empty() ? parsed.album_performer : t.performer),
+                           std::string(parsed.file_value(t)), cue::position_ms(t.start),
+                           cue::length_ms(t.start, t.end)});
     }
     return records;
 }

@@ -1,6 +1,8 @@
 #include "core/cue_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,33 +16,119 @@ namespace {
 
 // The root a FILE value beginning with one backslash is taken from: the drive of the
 // sheet's folder (C:), or for a sheet on a network path its \\server\share.
-std::string root_of(std::string_view sheet_directory) {
+std::string_view root_of(std::string_view sheet_directory) {
     if (sheet_directory.compare(0, 2, "\\\\") == 0) {
         const std::size_t share = sheet_directory.find('\\', 2);
         const std::size_t end =
             share == std::string_view::npos ? share : sheet_directory.find('\\', share + 1);
         std::string_view root = sheet_directory.substr(0, end);
         if (!root.empty() && root.back() == '\\') root.remove_suffix(1);
-        return std::string(root);
+        return root;
     }
-    return std::string(sheet_directory.substr(0, 2));
+    return sheet_directory.substr(0, 2);
+}
+
+std::string_view directory_of(std::string_view path) {
+    return path.substr(0, path.rfind('\\') + 1);
+}
+
+// Where a FILE value's audio lies, in pieces of the sheet's folder and the value: its
+// directory is root followed by folder. Worked out without a copy, so that the parse can
+// tell two FILE lines of one audio file apart from two files.
+struct location_pieces {
+    std::string_view root;
+    std::string_view folder;
+    std::string_view file_name;
+};
+
+location_pieces pieces_of(std::string_view sheet_directory, std::string_view value) {
+    const std::size_t slash = value.rfind('\\');
+    if (slash == std::string_view::npos) return {sheet_directory, {}, value};
+    const std::string_view d = value.substr(0, slash + 1);
+    const std::string_view file_name = value.substr(slash + 1);
+    if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) return {{}, d, file_name};
+    return {d[0] == '\\' ? root_of(sheet_directory) : sheet_directory, d, file_name};
+}
+
+// The file names of two FILE values, past their last '\', are equal: compared from their
+// ends, where the files of a sheet of one file a track differ soonest.
+bool same_file_name(std::string_view a, std::string_view b) {
+    std::size_t i = a.size();
+    std::size_t j = b.size();
+    for (; i != 0 && j != 0; --i, --j) {
+        if (a[i - 1] != b[j - 1]) return false;
+        if (a[i - 1] == '\\') return true;
+    }
+    return (i == 0 || a[i - 1] == '\\') && (j == 0 || b[j - 1] == '\\');
+}
+
+bool same_place(std::string_view sheet_directory, std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (!same_file_name(a, b)) return false;
+    const location_pieces x = pieces_of(sheet_directory, a);
+    const location_pieces y = pieces_of(sheet_directory, b);
+    if (x.root.size() + x.folder.size() != y.root.size() + y.folder.size()) return false;
+    // The directories, joined, compared without joining them.
+    const location_pieces& shorter = x.root.size() <= y.root.size() ? x : y;
+    const location_pieces& longer = &shorter == &x ? y : x;
+    const std::size_t split = shorter.root.size();
+    return longer.root.substr(0, split) == shorter.root &&
+           longer.root.substr(split) == shorter.folder.substr(0, longer.root.size() - split) &&
+           shorter.folder.substr(longer.root.size() - split) == longer.folder;
 }
 
 enum class keyword { file, track, performer, title, index, rem, other };
 
-// The keyword a word names, in any case: by its length first, as most words are none.
-keyword keyword_of(std::string_view word) {
-    switch (word.size()) {
-    case 3:
-        return is_keyword(word, "REM") ? keyword::rem : keyword::other;
-    case 4:
-        return is_keyword(word, "FILE") ? keyword::file : keyword::other;
-    case 5:
-        if (is_keyword(word, "TRACK")) return keyword::track;
-        if (is_keyword(word, "TITLE")) return keyword::title;
-        return is_keyword(word, "INDEX") ? keyword::index : keyword::other;
-    case 9:
-        return is_keyword(word, "PERFORMER") ? keyword::performer : keyword::other;
+// Eight bytes as one number, the first byte lowest (as x86 loads them).
+std::uint64_t load_eight(const char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+// A keyword's letters as load_eight gives them, and the bits they take.
+constexpr std::uint64_t letters_of(std::string_view upper) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < upper.size() && i < 8; ++i) {
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(upper[i])) << (8 * i);
+    }
+    return bits;
+}
+
+constexpr std::uint64_t bits_of(std::size_t letters) {
+    return letters >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * letters)) - 1;
+}
+
+// The keyword the statement at the scanner's position begins with, which is then passed;
+// other: nothing is passed. As is_keyword tells it, by whole words of bytes: clearing the
+// case bit of every byte at once, one comparison a keyword.
+keyword read_keyword(cue_scanner& scanner) {
+    const std::size_t left = scanner.left();
+    const char* p = scanner.position();
+    // Near the end, the bytes left are read from a copy with room to spare.
+    char padded[16] = {};
+    if (left < sizeof padded) p = static_cast<const char*>(std::memcpy(padded, p, left));
+    const std::uint64_t folded = load_eight(p) & 0xDFDFDFDFDFDFDFDFull;
+    const auto is = [&](std::string_view upper) {
+        const std::size_t n = upper.size();
+        if ((folded & bits_of(n)) != letters_of(upper)) return false;
+        if (n > 8 && (p[8] & ~0x20) != upper[8]) return false;
+        if (n != left && !is_cue_space(p[n])) return false;
+        scanner.skip(n);
+        return true;
+    };
+    switch (p[0] & ~0x20) {
+    case 'F':
+        return is("FILE") ? keyword::file : keyword::other;
+    case 'T':
+        if (is("TRACK")) return keyword::track;
+        return is("TITLE") ? keyword::title : keyword::other;
+    case 'I':
+        return is("INDEX") ? keyword::index : keyword::other;
+    case 'P':
+        return is("PERFORMER") ? keyword::performer : keyword::other;
+    case 'R':
+        return is("REM") ? keyword::rem : keyword::other;
     default:
         return keyword::other;
     }
@@ -48,30 +136,10 @@ keyword keyword_of(std::string_view word) {
 
 constexpr std::size_t no_file = no_file_value;
 
-// A track being read: its texts are views into the sheet until it is stored, its audio
-// file an index into the sheet's FILE lines.
-struct reading {
-    std::string_view title;
-    std::string_view performer;
-    // From the track's own REM lines; none: the sheet's.
-    std::optional<std::string_view> genre;
-    std::optional<std::string_view> date;
-    std::optional<std::string_view> comment;
-    std::size_t file = no_file;
-    int number = 1;
-    track_time start;
-    std::optional<track_time> end;
-    bool seamless_next = true;
-    std::size_t sheet_offset = 0;
-    std::size_t track_statement_end = 0;
-    std::optional<sheet_span> title_statement;
-    std::optional<sheet_span> performer_statement;
-};
-
 class sheet_reader {
 public:
     sheet_reader(const std::string& sheet_path, parsed_sheet& out)
-        : sheet_path_(sheet_path), out_(out) {}
+        : sheet_directory_(directory_of(sheet_path)), out_(out) {}
 
     // Offsets are counted from origin.
     void read(const char* origin, const char* begin, const char* end);
@@ -87,37 +155,40 @@ private:
     bool on_index(cue_scanner& scanner);
     void on_end();
 
-    const audio_location& location_of(std::size_t file) const {
-        static const audio_location none;
-        return file == no_file ? none : out_.files[file].location;
-    }
+    // A track without a FILE line has an audio file of no name in no directory.
     bool same_audio(std::size_t a, std::size_t b) const {
-        const audio_location& x = location_of(a);
-        const audio_location& y = location_of(b);
-        return x.directory == y.directory && x.file_name == y.file_name;
+        if (a == no_file || b == no_file) {
+            const std::size_t file = a == no_file ? b : a;
+            return file == no_file || names_nothing(out_.files[file]);
+        }
+        return same_place(sheet_directory_, out_.files[a], out_.files[b]);
+    }
+    bool names_nothing(std::string_view value) const {
+        const location_pieces named = pieces_of(sheet_directory_, value);
+        return named.root.empty() && named.folder.empty() && named.file_name.empty();
     }
 
     // Whether the audio exists is a matter of the audio file alone, and a track whose
     // audio is missing was never stored at any later attempt either: so each track is
     // given at its first attempt, and the resolver drops it when its audio is missing.
-    void store(const reading& t, bool to_audio_end);
+    void store(const parsed_track& t, bool to_audio_end) {
+        out_.tracks.emplace_back(t).to_audio_end = to_audio_end;
+    }
+    // The current track waits for the next one's start; it is not read again as the
+    // current track, whose slot the next TRACK line fills anew.
     void make_pending() {
-        pending_ = current_;
+        std::swap(current_, pending_);
         has_pending_ = true;
         pending_length_set_ = false;
     }
 
-    const std::string& sheet_path_;
+    const std::string_view sheet_directory_;
     parsed_sheet& out_;
-    // The sheet's own values, set before the first TRACK line.
-    std::string_view album_;
-    std::string_view album_performer_;
-    std::string_view genre_;
-    std::string_view date_;
-    std::string_view comment_;
-    reading sheet_defaults_;
-    reading current_;
-    reading pending_;
+    // The track being read takes the sheet's FILE line from here.
+    parsed_track sheet_defaults_;
+    parsed_track slots_[2];
+    parsed_track* current_ = &slots_[0];
+    parsed_track* pending_ = &slots_[1];
     bool in_header_ = true;
     bool has_current_ = false;
     bool has_pending_ = false;
@@ -127,35 +198,6 @@ private:
     // The pending track's end was set by an INDEX of the track after it.
     bool pending_length_set_ = false;
 };
-
-// Into a string just made: an empty text is left as it is.
-void put(std::string& text, std::string_view value) {
-    if (!value.empty()) text = std::string(value);
-}
-
-void sheet_reader::store(const reading& t, bool to_audio_end) {
-    parsed_track& stored = out_.tracks.emplace_back();
-    track& r = stored.record;
-    put(r.title, t.title);
-    put(r.performer, t.performer);
-    r.number = t.number;
-    r.start = t.start;
-    r.end = t.end;
-    r.seamless_next = t.seamless_next;
-    const auto own = [](std::string& text, const std::optional<std::string_view>& value) {
-        if (value) put(text, *value);
-        return value.has_value();
-    };
-    stored.own_genre = own(r.genre, t.genre);
-    stored.own_date = own(r.date, t.date);
-    stored.own_comment = own(r.comment, t.comment);
-    r.sheet_offset = t.sheet_offset;
-    stored.file = t.file;
-    stored.to_audio_end = to_audio_end;
-    stored.track_statement_end = t.track_statement_end;
-    stored.title_statement = t.title_statement;
-    stored.performer_statement = t.performer_statement;
-}
 
 // The distinct FILE values of a sheet, as far as it takes to tell one from several.
 bool names_a_single_audio_file(const char* begin, const char* end) {
@@ -183,24 +225,24 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.skip_space();
         if (scanner.at_end()) break;
         const std::size_t statement = offset();
-        const keyword word = keyword_of(scanner.read_word());
+        const keyword word = read_keyword(scanner);
         if (word == keyword::file) {
             on_file(scanner.read_quoted_value());
         } else if (word == keyword::track) {
             on_track(scanner.read_track_number());
             scanner.discard_line();
-            current_.sheet_offset = statement;
-            current_.track_statement_end = offset();
+            current_->sheet_offset = statement;
+            current_->track_statement_end = offset();
             continue;
         } else if (word == keyword::performer) {
             const bool to_track = on_performer(scanner.read_quoted_value());
             scanner.discard_line();
-            if (to_track) current_.performer_statement = sheet_span{statement, offset()};
+            if (to_track) current_->performer_statement = sheet_span{statement, offset()};
             continue;
         } else if (word == keyword::title) {
             const bool to_track = on_title(scanner.read_quoted_value());
             scanner.discard_line();
-            if (to_track) current_.title_statement = sheet_span{statement, offset()};
+            if (to_track) current_->title_statement = sheet_span{statement, offset()};
             continue;
         } else if (word == keyword::index) {
             if (!on_index(scanner)) break;
@@ -213,30 +255,25 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         scanner.discard_line();
     }
     on_end();
-    put(out_.album, album_);
-    put(out_.album_performer, album_performer_);
-    put(out_.genre, genre_);
-    put(out_.date, date_);
-    put(out_.comment, comment_);
 }
 
 void sheet_reader::on_file(std::string_view value) {
-    out_.files.push_back({std::string(value), resolve_file_path(sheet_path_, value)});
+    out_.files.push_back(value);
     const std::size_t file = out_.files.size() - 1;
     sheet_defaults_.file = file;
     if (!has_current_) return;
-    if (!same_audio(file, current_.file)) {
+    if (!same_audio(file, current_->file)) {
         if (has_pending_) {
-            pending_.seamless_next = false;
+            pending_->seamless_next = false;
             // A sheet that puts TRACK before FILE gives the pending track no end here:
             // it is the last track of its own file, so it lasts to that file's end.
-            store(pending_, !pending_length_set_);
+            store(*pending_, !pending_length_set_);
             has_pending_ = false;
         }
         if (start_fixed_) {
-            store(current_, true);
+            store(*current_, true);
         } else {
-            current_.file = file;
+            current_->file = file;
         }
     } else if (start_fixed_) {
         // The same file again: a started track waits for the next one's start; one not
@@ -251,21 +288,21 @@ void sheet_reader::on_track(int number) {
     // A track without an INDEX line has no place: it is skipped, and the pending track
     // waits for the next one. A track with only INDEX 00 has ended the pending one there.
     if (has_current_ && indexed_) {
-        if (has_pending_) store(pending_, false);
+        if (has_pending_) store(*pending_, false);
         make_pending();
     }
     start_fixed_ = false;
     indexed_ = false;
     has_current_ = true;
-    current_ = sheet_defaults_;
-    current_.number = number;
+    *current_ = sheet_defaults_;
+    current_->number = number;
 }
 
 bool sheet_reader::on_performer(std::string_view value) {
     if (in_header_) {
-        album_performer_ = value;
+        out_.album_performer = value;
     } else if (has_current_) {
-        current_.performer = value;
+        current_->performer = value;
         return true;
     }
     return false;
@@ -273,9 +310,9 @@ bool sheet_reader::on_performer(std::string_view value) {
 
 bool sheet_reader::on_title(std::string_view value) {
     if (in_header_) {
-        album_ = value;
+        out_.album = value;
     } else if (has_current_) {
-        current_.title = value;
+        current_->title = value;
         return true;
     }
     return false;
@@ -286,13 +323,13 @@ void sheet_reader::on_remark(std::string_view key, std::string_view value) {
     const bool date = is_keyword(key, "DATE");
     const bool comment = is_keyword(key, "COMMENT");
     if (in_header_) {
-        if (genre) genre_ = value;
-        if (date) date_ = value;
-        if (comment) comment_ = value;
+        if (genre) out_.genre = value;
+        if (date) out_.date = value;
+        if (comment) out_.comment = value;
     } else if (has_current_) {
-        if (genre) current_.genre = value;
-        if (date) current_.date = value;
-        if (comment) current_.comment = value;
+        if (genre) current_->genre = value;
+        if (date) current_->date = value;
+        if (comment) current_->comment = value;
     }
 }
 
@@ -301,13 +338,13 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
     indexed_ = true;
     int k = 0;
     if (!scanner.read_integer(k)) return false;
-    if (!start_fixed_) current_.start = track_time{scanner.read_cue_time()};
+    if (!start_fixed_) current_->start = track_time{scanner.read_cue_time()};
     if (has_pending_) {
-        pending_.end = current_.start;
+        pending_->end = current_->start;
         pending_length_set_ = true;
         if (k != 0) {
             has_pending_ = false;
-            store(pending_, false);
+            store(*pending_, false);
         }
     }
     if (k != 0) start_fixed_ = true;
@@ -316,42 +353,30 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
 
 void sheet_reader::on_end() {
     if (has_current_ && indexed_) {
-        if (has_pending_ && pending_length_set_) store(pending_, false);
-        store(current_, true);
+        if (has_pending_ && pending_length_set_) store(*pending_, false);
+        store(*current_, true);
     } else if (has_pending_) {
-        store(pending_, true);
+        store(*pending_, true);
     }
 }
 
 }  // namespace
 
 std::string_view parsed_sheet::file_value(const parsed_track& t) const {
-    return t.file == no_file ? std::string_view() : std::string_view(files[t.file].value);
-}
-
-const audio_location& parsed_sheet::location(const parsed_track& t) const {
-    static const audio_location none;
-    return t.file == no_file ? none : files[t.file].location;
+    return t.file == no_file ? std::string_view() : files[t.file];
 }
 
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
-    const std::string_view sheet_directory =
-        std::string_view(sheet_path).substr(0, sheet_path.rfind('\\') + 1);
-    const std::size_t slash = value.rfind('\\');
-    const std::string_view d =
-        slash == std::string_view::npos ? std::string_view() : value.substr(0, slash + 1);
+    const location_pieces pieces = pieces_of(directory_of(sheet_path), value);
     audio_location audio;
-    audio.file_name = std::string(slash == std::string_view::npos ? value : value.substr(slash + 1));
-    if (d.empty()) {
-        audio.directory = std::string(sheet_directory);
-    } else if (d.compare(0, 2, "\\\\") == 0 || (d.size() > 1 && d[1] == ':')) {
-        audio.directory = std::string(d);
-    } else {
-        std::string root = d[0] == '\\' ? root_of(sheet_directory) : std::string(sheet_directory);
-        root.append(d);
-        audio.directory = std::move(root);
-    }
+    audio.directory.reserve(pieces.root.size() + pieces.folder.size());
+    audio.directory.append(pieces.root).append(pieces.folder);
+    audio.file_name = std::string(pieces.file_name);
     return audio;
+}
+
+bool same_audio_file(const std::string& sheet_path, std::string_view a, std::string_view b) {
+    return same_place(directory_of(sheet_path), a, b);
 }
 
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) {
@@ -360,8 +385,11 @@ parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path) 
     const char* end = bytes.data() + bytes.size();
     parsed_sheet sheet;
     sheet.utf8 = encoding.utf8;
-    // Room for the tracks of most sheets, whose tracks take some sixty bytes or more.
-    sheet.tracks.reserve(std::min<std::size_t>(bytes.size() / 64 + 1, 100));
+    // Room for the tracks at once, as a track takes some sixty bytes or more: growing by
+    // steps would copy them and, past the sizes a heap keeps at hand, ask the system for
+    // fresh pages at every step (a sheet of thousands of tracks read three times slower).
+    constexpr std::size_t most_tracks_reserved = 16384;
+    sheet.tracks.reserve(std::min(bytes.size() / 64 + 1, most_tracks_reserved));
     sheet_reader reader(sheet_path, sheet);
     reader.read(bytes.data(), begin, end);
     return sheet;

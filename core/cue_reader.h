@@ -4,7 +4,7 @@
 // touches no file: every track is given as if its audio file existed, and whoever
 // resolves the sheet drops the tracks whose audio is missing and measures the audio of
 // those that last to its end. A UTF-8 sheet (see text_encoding.h) is read past its byte
-// order mark; its texts are left in UTF-8.
+// order mark.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/track.h"
+#include "core/track_time.h"
 
 namespace cue {
 
@@ -35,48 +35,56 @@ struct sheet_span {
 
 constexpr std::size_t no_file_value = static_cast<std::size_t>(-1);
 
+// A parse holds views into the bytes it was parsed from (every text and FILE value): it is
+// valid only while those bytes live unchanged. Nothing is copied while parsing; whoever
+// keeps a track copies its texts (see track_assembly.h).
 struct parsed_track {
-    // Its own values, start and end in CD frames, without the album performer filled in.
-    // The album, album performer and audio location are the sheet's, kept once for all
-    // its tracks, and so are the genre, date and comment its own REM lines do not give.
-    // record.sheet_offset is the beginning of its TRACK statement.
-    track record;
-    bool own_genre = false;
-    bool own_date = false;
-    bool own_comment = false;
-    // The FILE line its audio location came from: an index into parsed_sheet's files, or
+    // Its own values, without the album performer filled in; empty when not given. The
+    // album and album performer are the sheet's, kept once for all its tracks.
+    std::string_view title;
+    std::string_view performer;
+    // From its own REM lines; none: the sheet's.
+    std::optional<std::string_view> genre;
+    std::optional<std::string_view> date;
+    std::optional<std::string_view> comment;
+    int number = 1;
+    bool seamless_next = true;  // as track::seamless_next
+    // The track lasts to the end of its audio file; otherwise end is its end.
+    bool to_audio_end = false;
+    // In CD frames.
+    track_time start;
+    std::optional<track_time> end;
+    // The FILE line its audio file came from: an index into parsed_sheet's files, or
     // no_file_value when no FILE line came before it.
     std::size_t file = no_file_value;
-    // The track lasts to the end of its audio file; otherwise record.end is its end.
-    bool to_audio_end = false;
-    // Where its TRACK statement ends, and the TITLE and PERFORMER statements that gave it
-    // its title and performer, if any: what the sheet writer edits.
+    // Where its TRACK statement begins (track::sheet_offset) and ends, and the TITLE and
+    // PERFORMER statements that gave it its title and performer, if any: what the sheet
+    // writer edits.
+    std::size_t sheet_offset = 0;
     std::size_t track_statement_end = 0;
     std::optional<sheet_span> title_statement;
     std::optional<sheet_span> performer_statement;
 };
 
-struct sheet_file {
-    std::string value;  // as the sheet writes it
-    audio_location location;
-};
-
 struct parsed_sheet {
     // In the order they would be stored; a number may come back, the first one counts.
     std::vector<parsed_track> tracks;
-    std::vector<sheet_file> files;  // of the FILE lines, in their order
+    // The FILE values as the sheet writes them, in the order of their lines.
+    std::vector<std::string_view> files;
     // Of the TITLE, PERFORMER and REM lines before the first TRACK.
-    std::string album;
-    std::string album_performer;
-    std::string genre;
-    std::string date;
-    std::string comment;
+    std::string_view album;
+    std::string_view album_performer;
+    std::string_view genre;
+    std::string_view date;
+    std::string_view comment;
     bool utf8 = false;  // the texts and FILE values are UTF-8
 
     std::string_view file_value(const parsed_track& t) const;
-    const audio_location& location(const parsed_track& t) const;
 };
 
+// The parse views bytes (see above): they must outlive it. Two FILE lines of a sheet at
+// sheet_path name one audio file when their values resolve to the same place, and the
+// parse follows that; the texts of a UTF-8 sheet are left in UTF-8.
 parsed_sheet parse_sheet(std::string_view bytes, const std::string& sheet_path);
 
 // Every FILE line of the sheet names the same audio file (and there is one): if it has
@@ -89,5 +97,8 @@ std::vector<int> list_track_numbers(std::string_view bytes);
 
 // Where the audio file of a FILE value lies, for a sheet at sheet_path.
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value);
+
+// The two FILE values resolve to the same place, worked out without a copy.
+bool same_audio_file(const std::string& sheet_path, std::string_view a, std::string_view b);
 
 }  // namespace cue

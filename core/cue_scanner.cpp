@@ -27,7 +27,7 @@ std::string_view cue_scanner::read_word_in_line() {
     return read_word();
 }
 
-void cue_scanner::discard_line() {
+void cue_scanner::find_line_end() {
     if (p_ == end_) return;
     const void* line_end = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
     p_ = line_end ? static_cast<const char*>(line_end) + 1 : end_;

@@ -41,10 +41,22 @@ public:
         while (p_ != end_ && !is_cue_space(*p_)) ++p_;
         return std::string_view(start, static_cast<std::size_t>(p_ - start));
     }
+    std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
+    // Past n characters of the input; there are as many.
+    void skip(std::size_t n) { p_ += n; }
     // A word after spaces and tabs of the same line; empty at the line's end.
     std::string_view read_word_in_line();
-    // Everything up to and including the next line end.
-    void discard_line();
+    // Everything up to and including the next line end. Most statements are read up to
+    // their line end or a CR before it: those are passed here, without a search.
+    void discard_line() {
+        if (p_ != end_ && *p_ == '\n') {
+            ++p_;
+        } else if (end_ - p_ >= 2 && p_[0] == '\r' && p_[1] == '\n') {
+            p_ += 2;
+        } else {
+            find_line_end();
+        }
+    }
 
     // A double-quoted value; there is no escape. An unquoted value is empty (its first
     // character is consumed); an unclosed one ends with its line, or is empty when the
@@ -65,6 +77,7 @@ public:
 
 private:
     long long read_digits();
+    void find_line_end();
 
     const char* p_;
     const char* end_;

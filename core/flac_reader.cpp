@@ -473,18 +473,20 @@ void place_tracks(const stream_facts& facts, flac_sheet& s) {
 // each number; the FLAC file itself is the audio of every FILE line. Texts stay UTF-8.
 std::vector<track> text_sheet_tracks(const stream_facts& facts) {
     if (facts.text_sheet.empty()) return {};
-    const parsed_sheet parsed = parse_sheet(facts.text_sheet, "x.flac");
+    const std::string sheet_path = "x.flac";
+    const parsed_sheet parsed = parse_sheet(facts.text_sheet, sheet_path);
+    const std::vector<audio_location> files = file_locations(parsed, sheet_path, nullptr);
     audio_lookup audio;
     audio_facts stream;
     stream.length = stream_end(facts);
     for (const parsed_track& t : parsed.tracks) {
-        const audio_location& named = parsed.location(t);
+        const audio_location& named = named_location(files, t);
         const auto entry = audio.try_emplace(named.directory + named.file_name, stream);
         if (entry.second) entry.first->second.found = named;
     }
     std::vector<track> tracks;
     std::unordered_set<int> numbers;
-    for (track& t : assemble_tracks(parsed, audio)) {
+    for (track& t : assemble_tracks(parsed, files, audio, nullptr)) {
         if (numbers.insert(t.number).second) tracks.push_back(std::move(t));
     }
     return tracks;

@@ -14,7 +14,7 @@ constexpr std::size_t none = std::string_view::npos;
 
 const parsed_track* find_edited(const parsed_sheet& sheet, const track_value_edit& edit) {
     for (const parsed_track& t : sheet.tracks) {
-        if (t.record.sheet_offset == edit.sheet_offset && t.record.number == edit.number) {
+        if (t.sheet_offset == edit.sheet_offset && t.number == edit.number) {
             return &t;
         }
     }
@@ -97,9 +97,9 @@ bool same_place(const parsed_sheet& before, const parsed_track& a, const parsed_
         return x.has_value() == y.has_value() &&
                (!x || (x->count == y->count && x->rate == y->rate));
     };
-    return a.record.number == b.record.number && before.file_value(a) == after.file_value(b) &&
-           a.to_audio_end == b.to_audio_end && a.record.start.count == b.record.start.count &&
-           same_time(a.record.end, b.record.end);
+    return a.number == b.number && before.file_value(a) == after.file_value(b) &&
+           a.to_audio_end == b.to_audio_end && a.start.count == b.start.count &&
+           same_time(a.end, b.end);
 }
 
 // The edited track reads its new values, and every track reads as before, apart from the
@@ -112,9 +112,9 @@ bool reads_back(const parsed_sheet& before, std::string_view edited_bytes,
     // before it could leave an equal value by chance.
     const parsed_track* edited = find_edited(after, edit);
     if (!edited ||
-        (edit.title && (!edited->title_statement || edited->record.title != *edit.title)) ||
+        (edit.title && (!edited->title_statement || edited->title != *edit.title)) ||
         (edit.performer &&
-         (!edited->performer_statement || edited->record.performer != *edit.performer))) {
+         (!edited->performer_statement || edited->performer != *edit.performer))) {
         return false;
     }
     if (before.album != after.album || before.album_performer != after.album_performer) {
@@ -124,8 +124,8 @@ bool reads_back(const parsed_sheet& before, std::string_view edited_bytes,
         const parsed_track& a = before.tracks[i];
         const parsed_track& b = after.tracks[i];
         if (!same_place(before, a, after, b)) return false;
-        if (a.record.sheet_offset != edit.sheet_offset &&
-            (a.record.title != b.record.title || a.record.performer != b.record.performer)) {
+        if (a.sheet_offset != edit.sheet_offset &&
+            (a.title != b.title || a.performer != b.performer)) {
             return false;
         }
     }

@@ -14,11 +14,14 @@ bool is_valid_utf8(std::string_view text, std::size_t from, bool& multi_byte) {
     const auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
     multi_byte = false;
     while (p < end) {
-        // Sheets are mostly ASCII: eight bytes at a time while no high bit is set.
-        std::uint64_t word = 0;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
-            p += 8;
+        // Sheets are mostly ASCII: 32 bytes at a time while no high bit is set, then eight.
+        constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+        std::uint64_t words[4];
+        while (end - p >= 32 && (std::memcpy(words, p, 32),
+                                 ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0)) {
+            p += 32;
         }
+        while (end - p >= 8 && (std::memcpy(words, p, 8), (words[0] & high_bits) == 0)) p += 8;
         while (p < end && *p < 0x80) ++p;
         if (p == end) break;
         const unsigned char lead = *p;

@@ -15,7 +15,7 @@ namespace {
 
 const cue::parsed_track* find(const cue::parsed_sheet& sheet, std::size_t offset, int number) {
     for (const cue::parsed_track& t : sheet.tracks) {
-        if (t.record.sheet_offset == offset && t.record.number == number) return &t;
+        if (t.sheet_offset == offset && t.number == number) return &t;
     }
     return nullptr;
 }
@@ -42,8 +42,8 @@ void check(const std::string& sheet, unsigned choice, const std::string& value) 
     if (before.tracks.empty()) return;
     const cue::parsed_track& chosen = before.tracks[(choice >> 2) % before.tracks.size()];
     cue::track_value_edit edit;
-    edit.sheet_offset = chosen.record.sheet_offset;
-    edit.number = chosen.record.number;
+    edit.sheet_offset = chosen.sheet_offset;
+    edit.number = chosen.number;
     // A TRACK statement may give two tracks; the first is the one edited.
     const cue::parsed_track& target = *find(before, edit.sheet_offset, edit.number);
     if (choice & 1 || !(choice & 2)) edit.title = value;
@@ -54,8 +54,8 @@ void check(const std::string& sheet, unsigned choice, const std::string& value) 
 
     const cue::parsed_sheet after = cue::parse_sheet(edited.bytes, std::string());
     const cue::parsed_track* changed = find(after, edit.sheet_offset, edit.number);
-    if (!changed || (edit.title && changed->record.title != *edit.title) ||
-        (edit.performer && changed->record.performer != *edit.performer)) {
+    if (!changed || (edit.title && changed->title != *edit.title) ||
+        (edit.performer && changed->performer != *edit.performer)) {
         std::abort();
     }
     const auto edited_only = [&edit](const cue::parsed_track& t, bool title) {

@@ -34,7 +34,7 @@ std::string upper_case(std::string text) {
 
 namespace {
 
-std::wstring wide_of(const std::string& text, UINT code_page) {
+std::wstring wide_of(std::string_view text, UINT code_page) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
     const int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
@@ -45,7 +45,7 @@ std::wstring wide_of(const std::string& text, UINT code_page) {
 
 }  // namespace
 
-std::string utf8_to_ansi(const std::string& text) { return to_narrow(wide_of(text, CP_UTF8)); }
+std::string utf8_to_ansi(std::string_view text) { return to_narrow(wide_of(text, CP_UTF8)); }
 
 std::wstring utf8_to_wide(const std::string& text) { return wide_of(text, CP_UTF8); }
 

@@ -20,27 +20,6 @@ namespace cue {
 
 namespace {
 
-// Texts of a UTF-8 sheet become the code page the records keep, each FILE value once
-// before its path is worked out, as the player will open it.
-void to_ansi(const std::string& sheet_path, parsed_sheet& sheet) {
-    for (sheet_file& file : sheet.files) {
-        std::string value = utf8_to_ansi(file.value);
-        if (value == file.value) continue;
-        file.location = resolve_file_path(sheet_path, value);
-        file.value = std::move(value);
-    }
-    for (std::string* text : {&sheet.album, &sheet.album_performer, &sheet.genre, &sheet.date,
-                              &sheet.comment}) {
-        *text = utf8_to_ansi(*text);
-    }
-    for (parsed_track& parsed : sheet.tracks) {
-        track& t = parsed.record;
-        for (std::string* text : {&t.title, &t.performer, &t.genre, &t.date, &t.comment}) {
-            *text = utf8_to_ansi(*text);
-        }
-    }
-}
-
 // How a missing audio file is looked for; the searches run only while resolving dead files.
 struct search {
     bool dead_files = false;
@@ -60,14 +39,15 @@ std::optional<audio_location> locate(const audio_location& named, const std::str
 
 // Each distinct audio file once: where it is, and its length (with its stamp, taken
 // before) only when a track lasts to its end.
-audio_lookup look_up_audio(const parsed_sheet& sheet, const std::string& sheet_path,
-                           const search& how, reading_basis& basis) {
+audio_lookup look_up_audio(const parsed_sheet& sheet, const std::vector<audio_location>& files,
+                           const std::string& sheet_path, const search& how,
+                           reading_basis& basis) {
     audio_lookup audio;
     std::set<std::string> measured;
     // Of the files found where the sheet names them, taken when they were looked for.
     std::map<std::string, file_stamp> stamps;
     for (const parsed_track& parsed : sheet.tracks) {
-        const audio_location& named = sheet.location(parsed);
+        const audio_location& named = named_location(files, parsed);
         const std::string path = named.directory + named.file_name;
         auto entry = audio.find(path);
         if (entry == audio.end()) {
@@ -111,14 +91,16 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
     case file_read::read:
         break;
     }
-    parsed_sheet sheet = parse_sheet(bytes, sheet_path);
-    if (sheet.utf8) to_ansi(sheet_path, sheet);
+    const parsed_sheet sheet = parse_sheet(bytes, sheet_path);
+    // The texts of a UTF-8 sheet become the code page the records keep, each FILE value
+    // before its path is worked out, as the player will open it.
+    const std::vector<audio_location> files = file_locations(sheet, sheet_path, utf8_to_ansi);
     search how;
     how.dead_files = current_options().resolve_dead_files;
     // Only then is the sheet looked over for its FILE lines.
     how.sheet_named = how.dead_files && names_one_audio_file(bytes);
-    const audio_lookup audio = look_up_audio(sheet, sheet_path, how, basis);
-    return stored_tracks(assemble_tracks(sheet, audio));
+    const audio_lookup audio = look_up_audio(sheet, files, sheet_path, how, basis);
+    return stored_tracks(assemble_tracks(sheet, files, audio, utf8_to_ansi));
 }
 
 std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path,

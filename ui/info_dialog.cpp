@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/cue_reader.h"
@@ -75,11 +76,10 @@ std::map<int, track> exact_tracks(const std::string& sheet_path,
     std::string bytes;
     if (read_file_bytes(sheet_path, max_sheet_bytes, bytes) != file_read::read) return exact;
     const parsed_sheet sheet = parse_sheet(bytes, sheet_path);
-    const auto utf8 = [&sheet](const std::string& text) {
-        return sheet.utf8 ? text : ansi_to_utf8(text);
+    const auto utf8 = [&sheet](std::string_view text) {
+        return sheet.utf8 ? std::string(text) : ansi_to_utf8(std::string(text));
     };
-    for (const parsed_track& parsed : sheet.tracks) {
-        const track& p = parsed.record;
+    for (const parsed_track& p : sheet.tracks) {
         const auto found = exact.find(p.number);
         if (found == exact.end() || found->second.sheet_offset != p.sheet_offset) continue;
         track& t = found->second;
@@ -87,7 +87,7 @@ std::map<int, track> exact_tracks(const std::string& sheet_path,
         t.title = utf8(p.title);
         t.performer = utf8(p.performer.empty() ? sheet.album_performer : p.performer);
         t.album = utf8(sheet.album);
-        const std::string& named = sheet.location(parsed).file_name;
+        const std::string named = resolve_file_path(sheet_path, sheet.file_value(p)).file_name;
         if (to_narrow(utf8_to_wide(utf8(named))) == stored.file_name) t.file_name = utf8(named);
     }
     return exact;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,9 +22,10 @@ struct fake_disk {
     std::vector<cue::track> read(const std::string& text,
                                  const std::string& sheet = "C:\\m\\x.cue") const {
         const cue::parsed_sheet parsed = cue::parse_sheet(text, sheet);
+        const std::vector<cue::audio_location> files = cue::file_locations(parsed, sheet, nullptr);
         cue::audio_lookup audio;
         for (const cue::parsed_track& t : parsed.tracks) {
-            const cue::audio_location& named = parsed.location(t);
+            const cue::audio_location& named = cue::named_location(files, t);
             const std::string path = named.directory + named.file_name;
             const auto length = lengths.find(path);
             if (length == lengths.end()) continue;
@@ -31,7 +35,7 @@ struct fake_disk {
                     cue::track_time{static_cast<std::uint64_t>(length->second), 1000};
             }
         }
-        return cue::assemble_tracks(parsed, audio);
+        return cue::assemble_tracks(parsed, files, audio, nullptr);
     }
 };
 
@@ -100,6 +104,43 @@ TEST(cue_keywords, in_any_case_and_after_a_byte_order_mark) {
     EXPECT_EQ(with_mark[0].album, "Album") << "the mark is skipped";
 }
 
+// A keyword is a whole word in any case of its letters, also where the input ends right
+// after it; the line the track's title or performer came from, as "title/performer".
+TEST(cue_keywords, only_whole_words_count_up_to_the_end_of_the_input) {
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"TITLE \"t\"", "t/-"},
+        {"tItLe\t\"t\"", "t/-"},
+        {"TITLES \"t\"", "-/-"},
+        {"TITL \"t\"", "-/-"},
+        {"XTITLE \"t\"", "-/-"},
+        {"TITLE\"t\"", "-/-"},
+        {"PERFORMER \"p\"", "-/p"},
+        {"performer\r\n\"p\"", "-/p"},
+        {"PERFORME \"p\"", "-/-"},
+        {"PERFORMERS \"p\"", "-/-"},
+        {"PERFORMER", "-/"},
+        {"TITLE", "/-"},
+        {"TITLE ", "/-"},
+        {"TITLEX", "-/-"},
+        {"PERFORMER \"p\"\nTITLE", "/p"},
+        {"INDEX 01 00:00:01\nTITLE \"late\"", "late/-"},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line;
+        const cue::parsed_sheet parsed = cue::parse_sheet(text, "C:\\m\\x.cue");
+        ASSERT_EQ(parsed.tracks.size(), 1u) << c.line;
+        const cue::parsed_track& t = parsed.tracks[0];
+        const std::string got =
+            (t.title_statement ? std::string(t.title) : "-") + '/' +
+            (t.performer_statement ? std::string(t.performer) : "-");
+        EXPECT_EQ(got, c.expected) << c.line;
+    }
+}
+
 TEST(cue_paths, file_values_resolve_against_the_sheet_folder) {
     const struct {
         const char* sheet;
@@ -123,6 +164,43 @@ TEST(cue_paths, file_values_resolve_against_the_sheet_folder) {
         const cue::audio_location audio = cue::resolve_file_path(c.sheet, c.value);
         EXPECT_EQ(audio.directory, c.directory) << c.sheet << " + " << c.value;
         EXPECT_EQ(audio.file_name, c.file_name) << c.sheet << " + " << c.value;
+    }
+}
+
+// Two FILE values name one audio file when they resolve to the same path, whatever their
+// spelling: told without resolving them, it must agree with resolving them.
+TEST(cue_paths, two_file_values_name_one_file_when_they_resolve_alike) {
+    const struct {
+        const char* sheet;
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\m\\x.cue", "a.wav", "a.wav", true},
+        {"C:\\m\\x.cue", "a.wav", "C:\\m\\a.wav", true},
+        {"C:\\m\\x.cue", "a.wav", "\\m\\a.wav", true},
+        {"C:\\m\\x.cue", "sub\\a.wav", "C:\\m\\sub\\a.wav", true},
+        {"C:\\m\\x.cue", "C:\\m\\", "", true},
+        {"\\\\srv\\share\\x.cue", "\\a.wav", "a.wav", true},
+        {"\\\\srv\\share\\x.cue", "\\a.wav", "\\\\srv\\share\\a.wav", true},
+        {"C:\\m\\x.cue", "a.wav", "sub\\a.wav", false},
+        {"C:\\m\\x.cue", "a.wav", "b.wav", false},
+        {"C:\\m\\x.cue", "a.wav", "xa.wav", false},
+        {"C:\\m\\x.cue", "a.wav", "A.wav", false},
+        {"C:\\m\\x.cue", "\\a.wav", "D:\\a.wav", false},
+        {"C:\\m\\x.cue", "C:\\mm\\a.wav", "\\m\\a.wav", false},
+        {"x.cue", "a.wav", "\\a.wav", false},
+        {"C:\\m\\x.cue", "\\n\\a.wav", "a.wav", false},
+    };
+    for (const auto& c : cases) {
+        const cue::audio_location a = cue::resolve_file_path(c.sheet, c.a);
+        const cue::audio_location b = cue::resolve_file_path(c.sheet, c.b);
+        const bool resolved_alike = a.directory == b.directory && a.file_name == b.file_name;
+        EXPECT_EQ(resolved_alike, c.same) << c.sheet << ": " << c.a << " / " << c.b;
+        EXPECT_EQ(cue::same_audio_file(c.sheet, c.a, c.b), c.same)
+            << c.sheet << ": " << c.a << " / " << c.b;
+        EXPECT_EQ(cue::same_audio_file(c.sheet, c.b, c.a), c.same)
+            << c.sheet << ": " << c.b << " / " << c.a;
     }
 }
 
@@ -192,7 +270,19 @@ TEST(cue_tracks, a_track_without_an_index_is_skipped_and_its_neighbours_keep_the
          "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"a.wav\" WAVE\n"
          "INDEX 01 01:00:00\n",
          "1@0+60 2@60+540"},
+        {"a FILE line naming the same file by its full path",
+         "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"C:\\m\\a.wav\" WAVE\n"
+         "INDEX 01 01:00:00\n",
+         "1@0+60 2@60+540"},
+        {"a FILE line naming the same file from the root of its drive",
+         "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"\\m\\a.wav\" WAVE\n"
+         "INDEX 01 01:00:00\n",
+         "1@0+60 2@60+540"},
         // The track before lasts to the end of its own file.
+        {"before a file of the same name in another folder",
+         "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"sub\\a.wav\" WAVE\n"
+         "TRACK 03 AUDIO\nINDEX 01 00:00:00\n",
+         "1@0+600 3@0+300"},
         {"before another audio file",
          "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nFILE \"b.wav\" WAVE\n"
          "TRACK 03 AUDIO\nINDEX 01 00:00:00\n",
@@ -202,6 +292,7 @@ TEST(cue_tracks, a_track_without_an_index_is_skipped_and_its_neighbours_keep_the
         fake_disk disk;
         disk.lengths["C:\\m\\a.wav"] = 600000;
         disk.lengths["C:\\m\\b.wav"] = 300000;
+        disk.lengths["C:\\m\\sub\\a.wav"] = 300000;
         std::string got;
         for (const cue::track& t : disk.read(std::string("FILE \"a.wav\" WAVE\n") + c.body)) {
             if (!got.empty()) got += ' ';
@@ -231,6 +322,14 @@ TEST(cue_encoding, utf8_by_its_mark_or_by_valid_multi_byte_sequences) {
         {"a surrogate", "TITLE \"\xED\xA0\x80\"", false, false},
         {"past U+10FFFF", "TITLE \"\xF4\x90\x80\x80\"", false, false},
         {"cut at the end", "TITLE \"\xD0\x9F\xD1", false, false},
+        // Past runs of ASCII read many bytes at a time, in every position.
+        {"Cyrillic after a long ASCII run", std::string(70, 'a') + "\xD0\x9F", true, false},
+        {"CP1251 after a long ASCII run", std::string(70, 'a') + "\xCF\xF0", false, false},
+        {"CP1251 ending the first 32 bytes", std::string(31, 'a') + "\xE9" + std::string(40, 'b'),
+         false, false},
+        {"CP1251 between UTF-8 runs", "\xD0\x9F" + std::string(45, 'a') + "\xE9" +
+                                          std::string(9, 'b') + "\xD0\x9F",
+         false, false},
     };
     for (const auto& c : cases) {
         const cue::sheet_encoding encoding = cue::detect_sheet_encoding(c.text);
@@ -246,11 +345,13 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
         "C:\\m\\x.cue");
     EXPECT_TRUE(utf8.utf8);
     ASSERT_EQ(utf8.tracks.size(), 1u);
-    EXPECT_EQ(utf8.tracks[0].record.title, "\xD0\x92");
+    EXPECT_EQ(utf8.tracks[0].title, "\xD0\x92");
     EXPECT_EQ(utf8.album_performer, "\xD0\x91");
-    EXPECT_EQ(utf8.tracks[0].record.genre, "\xD0\x93");
+    EXPECT_EQ(utf8.tracks[0].genre, "\xD0\x93");
     EXPECT_EQ(utf8.file_value(utf8.tracks[0]), "\xD0\x90.wav") << "the FILE value, to convert";
-    EXPECT_EQ(utf8.location(utf8.tracks[0]).file_name, "\xD0\x90.wav");
+    const std::vector<cue::audio_location> files =
+        cue::file_locations(utf8, "C:\\m\\x.cue", nullptr);
+    EXPECT_EQ(cue::named_location(files, utf8.tracks[0]).file_name, "\xD0\x90.wav");
 
     // An ANSI sheet's bytes are kept as they are.
     const cue::parsed_sheet ansi = cue::parse_sheet(
@@ -258,7 +359,73 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
         "C:\\m\\x.cue");
     EXPECT_FALSE(ansi.utf8);
     ASSERT_EQ(ansi.tracks.size(), 1u);
-    EXPECT_EQ(ansi.tracks[0].record.title, "\xCF\xF0\xE8");
+    EXPECT_EQ(ansi.tracks[0].title, "\xCF\xF0\xE8");
+}
+
+// The records own their texts: the sheet's bytes may go once the tracks are assembled.
+TEST(cue_assembly, records_keep_their_texts_when_the_sheet_bytes_are_gone) {
+    auto bytes = std::make_unique<std::string>(
+        "PERFORMER \"Band\"\nTITLE \"Album\"\nREM GENRE Rock\nFILE \"a.wav\" WAVE\n"
+        "TRACK 01 AUDIO\nTITLE \"Song\"\nREM DATE 1999\nINDEX 01 00:00:00\n");
+    std::vector<cue::track> tracks;
+    {
+        const cue::parsed_sheet parsed = cue::parse_sheet(*bytes, "C:\\m\\x.cue");
+        const std::vector<cue::audio_location> files =
+            cue::file_locations(parsed, "C:\\m\\x.cue", nullptr);
+        cue::audio_lookup audio;
+        audio["C:\\m\\a.wav"].found = files.at(0);
+        tracks = cue::assemble_tracks(parsed, files, audio, nullptr);
+    }
+    std::fill(bytes->begin(), bytes->end(), 'x');
+    bytes.reset();
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].title, "Song");
+    EXPECT_EQ(tracks[0].album, "Album");
+    EXPECT_EQ(tracks[0].album_performer, "Band");
+    EXPECT_EQ(tracks[0].genre, "Rock");
+    EXPECT_EQ(tracks[0].date, "1999");
+    EXPECT_EQ(tracks[0].file_name, "a.wav");
+}
+
+// A UTF-8 sheet's texts and FILE values go through the conversion handed in, the FILE value
+// before its path is worked out; an ANSI sheet's bytes are kept.
+TEST(cue_assembly, the_conversion_makes_every_text_of_a_utf8_sheet) {
+    const auto bracketed = [](std::string_view text) { return "[" + std::string(text) + "]"; };
+    const std::string body =
+        "PERFORMER \"Band\"\nTITLE \"Album\"\nREM GENRE Rock\nREM DATE 1999\n"
+        "REM COMMENT Rip\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"Song\"\n"
+        "PERFORMER \"Singer\"\nREM COMMENT Own\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nINDEX 01 01:00:00\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + body,
+         "[Song]/[Singer]/[Album]/[Band]/[Rock]/[1999]/[Own] C:\\m\\[a.wav]; "
+         "/[Band]/[Album]/[Band]/[Rock]/[1999]/[Rip] C:\\m\\[a.wav]; "},
+        {"ANSI", body,
+         "Song/Singer/Album/Band/Rock/1999/Own C:\\m\\a.wav; "
+         "/Band/Album/Band/Rock/1999/Rip C:\\m\\a.wav; "},
+    };
+    for (const auto& c : cases) {
+        const cue::parsed_sheet parsed = cue::parse_sheet(c.text, "C:\\m\\x.cue");
+        const std::vector<cue::audio_location> files =
+            cue::file_locations(parsed, "C:\\m\\x.cue", bracketed);
+        cue::audio_lookup audio;
+        for (const cue::audio_location& named : files) {
+            audio[named.directory + named.file_name].found = named;
+        }
+        std::string got;
+        for (const auto& numbered :
+             cue::stored_tracks(cue::assemble_tracks(parsed, files, audio, bracketed))) {
+            const cue::track& t = numbered.second;
+            got += t.title + '/' + t.performer + '/' + t.album + '/' + t.album_performer + '/' +
+                   t.genre + '/' + t.date + '/' + t.comment + ' ' + t.directory + t.file_name +
+                   "; ";
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
 }
 
 TEST(cue_remarks, genre_date_and_comment_of_the_sheet_and_of_its_tracks) {
