@@ -3,12 +3,14 @@
 // with the sheet and its audio file on disk.
 //
 //   sheet_bench [CORPUS_FOLDER]   (default ../shared/corpus)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/cue_reader.h"
 
@@ -70,16 +72,24 @@ void measure_find_track(const std::string& text) {
         std::printf("find_track: the sheet did not read\n");
         return;
     }
-    const int calls = 1000000;
-    const auto begin = clock_type::now();
+    // Rounds of calls, so that a slice of time the shared machine takes shows as spread.
+    constexpr int rounds = 21;
+    constexpr int calls = 100000;
+    std::vector<double> per_call;
     int found = 0;
-    for (int i = 0; i < calls; ++i) {
-        found += cue::find_track(sheet, 1 + i % 99) ? 1 : 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto begin = clock_type::now();
+        for (int i = 0; i < calls; ++i) {
+            found += cue::find_track(sheet, 1 + i % 99) ? 1 : 0;
+        }
+        const double seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
+        per_call.push_back(seconds * 1e6 / calls);
     }
-    const double seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
+    std::sort(per_call.begin(), per_call.end());
     std::printf("find_track on a held sheet, the handle taken and dropped: %d of %d found, "
-                "%.3f us per call\n",
-                found, calls, seconds * 1e6 / calls);
+                "%.3f us per call (%.3f to %.3f, %d rounds)\n",
+                found, rounds * calls, per_call[rounds / 2], per_call.front(), per_call.back(),
+                rounds);
     DeleteFileA(sheet.c_str());
     DeleteFileA((folder + "long mix.wav").c_str());
     RemoveDirectoryA(folder.c_str());
