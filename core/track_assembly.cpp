@@ -63,6 +63,16 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
     const std::string date = text(sheet.date);
     const std::string comment = text(sheet.comment);
 
+    // A track's own REM value, else the sheet's.
+    const auto own_or_sheet = [&text](std::string& value, const std::optional<std::string_view>& own,
+                                      const std::string& of_sheet) {
+        if (own) {
+            value = text(*own);
+        } else {
+            put(value, of_sheet);
+        }
+    };
+
     std::vector<track> tracks;
     tracks.reserve(sheet.tracks.size());
     for (const parsed_track& item : sheet.tracks) {
@@ -74,9 +84,9 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
         t.performer = text(item.performer);
         put(t.album, album);
         put(t.album_performer, album_performer);
-        t.genre = item.genre ? text(*item.genre) : genre;
-        t.date = item.date ? text(*item.date) : date;
-        t.comment = item.comment ? text(*item.comment) : comment;
+        own_or_sheet(t.genre, item.genre, genre);
+        own_or_sheet(t.date, item.date, date);
+        own_or_sheet(t.comment, item.comment, comment);
         t.number = item.number;
         t.start = item.start;
         t.end = item.end;

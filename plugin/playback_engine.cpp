@@ -151,7 +151,7 @@ bool follows_on(const char* next, const follow_basis& playing, const std::string
     if (split.number != playing.number + 1) return false;
     // A sheet with one audio file per track also numbers its tracks in a row, but its
     // next track needs the delegate started on another file. Asked at every poll: the
-    // held record is compared where it is, not copied.
+    // held record is read through its handle, not copied.
     const held_track following = find_track(split.sheet_path, split.number);
     return following &&
            upper_case(following->directory + following->file_name) == upper_case(playing.audio);

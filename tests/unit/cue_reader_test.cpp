@@ -362,29 +362,43 @@ TEST(cue_encoding, a_utf8_sheet_is_marked_and_its_texts_left_for_the_resolver) {
     EXPECT_EQ(ansi.tracks[0].title, "\xCF\xF0\xE8");
 }
 
-// The records own their texts: the sheet's bytes may go once the tracks are assembled.
-TEST(cue_assembly, records_keep_their_texts_when_the_sheet_bytes_are_gone) {
+// The records own their texts, each block as large as its text (what the cache counts):
+// the sheet's bytes may go once the tracks are assembled.
+TEST(cue_assembly, records_own_their_texts_without_room_to_spare) {
     auto bytes = std::make_unique<std::string>(
-        "PERFORMER \"Band\"\nTITLE \"Album\"\nREM GENRE Rock\nFILE \"a.wav\" WAVE\n"
-        "TRACK 01 AUDIO\nTITLE \"Song\"\nREM DATE 1999\nINDEX 01 00:00:00\n");
+        "PERFORMER \"The Band of the Album\"\nTITLE \"An Album of Many Songs\"\n"
+        "REM GENRE \"Alternative Rock\"\nREM DATE \"1999, remastered 2011\"\n"
+        "REM COMMENT \"ExactAudioCopy v1.0b3\"\nFILE \"The Album, whole.wav\" WAVE\n"
+        "TRACK 01 AUDIO\nTITLE \"The first song of the album\"\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nREM GENRE \"Progressive Rock Own\"\nINDEX 01 01:00:00\n");
+    const std::string sheet = "C:\\Music\\Collections\\x.cue";
     std::vector<cue::track> tracks;
     {
-        const cue::parsed_sheet parsed = cue::parse_sheet(*bytes, "C:\\m\\x.cue");
-        const std::vector<cue::audio_location> files =
-            cue::file_locations(parsed, "C:\\m\\x.cue", nullptr);
+        const cue::parsed_sheet parsed = cue::parse_sheet(*bytes, sheet);
+        const std::vector<cue::audio_location> files = cue::file_locations(parsed, sheet, nullptr);
         cue::audio_lookup audio;
-        audio["C:\\m\\a.wav"].found = files.at(0);
+        audio[files.at(0).directory + files.at(0).file_name].found = files.at(0);
         tracks = cue::assemble_tracks(parsed, files, audio, nullptr);
     }
     std::fill(bytes->begin(), bytes->end(), 'x');
     bytes.reset();
-    ASSERT_EQ(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0].title, "Song");
-    EXPECT_EQ(tracks[0].album, "Album");
-    EXPECT_EQ(tracks[0].album_performer, "Band");
-    EXPECT_EQ(tracks[0].genre, "Rock");
-    EXPECT_EQ(tracks[0].date, "1999");
-    EXPECT_EQ(tracks[0].file_name, "a.wav");
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].title, "The first song of the album");
+    EXPECT_EQ(tracks[0].album, "An Album of Many Songs");
+    EXPECT_EQ(tracks[0].album_performer, "The Band of the Album");
+    EXPECT_EQ(tracks[0].genre, "Alternative Rock");
+    EXPECT_EQ(tracks[0].date, "1999, remastered 2011");
+    EXPECT_EQ(tracks[1].genre, "Progressive Rock Own");
+    EXPECT_EQ(tracks[1].comment, "ExactAudioCopy v1.0b3");
+    EXPECT_EQ(tracks[1].file_name, "The Album, whole.wav");
+    for (const cue::track& t : tracks) {
+        for (const std::string* text : {&t.title, &t.album, &t.album_performer, &t.genre,
+                                        &t.date, &t.comment, &t.directory, &t.file_name}) {
+            if (text->size() > 15) {
+                EXPECT_EQ(text->capacity(), text->size()) << *text;
+            }
+        }
+    }
 }
 
 // A UTF-8 sheet's texts and FILE values go through the conversion handed in, the FILE value
