@@ -69,9 +69,16 @@ struct entry {
     std::string title;
 };
 
-// The sheets of one order, in a folder of their own so that none was read before.
-std::vector<entry> write_collection(const host::player_folder& folder, const std::string& name) {
-    std::vector<entry> entries;
+// The sheets of one order, in a folder of their own so that none was read before, and the
+// files a first reading opens: every sheet and every CUE sheet's audio file.
+struct collection {
+    std::vector<entry> playlist;
+    std::vector<std::string> files;
+};
+
+collection write_collection(const host::player_folder& folder, const std::string& name) {
+    collection written;
+    std::vector<entry>& entries = written.playlist;
     for (int s = 0; s < sheets; ++s) {
         const std::string base = "music\\" + name + "\\" + std::to_string(s);
         std::string path;
@@ -79,15 +86,17 @@ std::vector<entry> write_collection(const host::player_folder& folder, const std
             path = folder.write_file(base + ".flac", flac_sheet(s));
         } else {
             path = folder.write_file(base + ".cue", cue_sheet(s));
-            folder.write_file("music\\" + name + "\\audio " + std::to_string(s) + ".wav",
-                              fixture::audio_file_of_ms(tracks * seconds_per_track * 1000));
+            written.files.push_back(
+                folder.write_file("music\\" + name + "\\audio " + std::to_string(s) + ".wav",
+                                  fixture::audio_file_of_ms(tracks * seconds_per_track * 1000)));
         }
+        written.files.push_back(path);
         for (int n = 1; n <= tracks; ++n) {
             entries.push_back({path + "," + std::to_string(n), "Performer " + std::to_string(s) +
                                                                    " - Track " + std::to_string(n)});
         }
     }
-    return entries;
+    return written;
 }
 
 std::vector<entry> in_order(std::vector<entry> album, const std::string& order) {
@@ -141,6 +150,24 @@ double server_call_us() {
     return pairs[pairs.size() / 2];
 }
 
+// Microseconds per entry that opening, reading (up to 4 KB) and closing the files of a first
+// reading takes by itself: what the system asks of any reader, before the DLL's own work.
+double file_work_us(const std::vector<std::string>& files) {
+    std::vector<char> bytes(4096);
+    const auto begin = clock_type::now();
+    for (const std::string& path : files) {
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        DWORD got = 0;
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        CloseHandle(file);
+    }
+    const std::chrono::duration<double, std::micro> spent = clock_type::now() - begin;
+    return spent.count() / (sheets * tracks);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +176,12 @@ int main(int argc, char** argv) {
     folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
     const char* orders[] = {"album", "shuffled", "round-robin"};
     std::vector<std::vector<entry>> playlists;
-    for (const char* order : orders) playlists.push_back(in_order(write_collection(folder, order), order));
+    std::vector<std::vector<std::string>> files;
+    for (const char* order : orders) {
+        collection written = write_collection(folder, order);
+        playlists.push_back(in_order(std::move(written.playlist), order));
+        files.push_back(std::move(written.files));
+    }
 
     host::player player(folder);
     In_Module& quorvel = player.quorvel();
@@ -158,8 +190,9 @@ int main(int argc, char** argv) {
                 sheets * tracks, sheets, tracks, later_passes, cue::sheet_cache_bytes / 1048576.0);
     std::printf("a call answered by the Wine server (an event made, then closed): %.1f µs, the "
                 "median of 1000\n\n", server_call_us());
-    std::printf("| order | first pass, µs an entry | later passes, µs an entry: median (lowest to "
-                "highest) | wrong answers | private bytes grown |\n|---|---:|---:|---:|---:|\n");
+    std::printf("| order | first pass, µs an entry | its files opened and read alone, µs an entry "
+                "| later passes, µs an entry: median (lowest to highest) | wrong answers | "
+                "private bytes grown |\n|---|---:|---:|---:|---:|---:|\n");
     int failures = 0;
     for (std::size_t o = 0; o < std::size(orders); ++o) {
         const std::size_t before = private_bytes();
@@ -170,10 +203,12 @@ int main(int argc, char** argv) {
             later.push_back(pass_us(quorvel, playlists[o], wrong));
         }
         const std::size_t after = private_bytes();
+        const double file_work = file_work_us(files[o]);
         std::vector<double> sorted = later;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("| %s | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to %.2f MB) |\n",
-                    orders[o], first, sorted[sorted.size() / 2], sorted.front(), sorted.back(),
+        std::printf("| %s | %.2f | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to %.2f MB) |\n",
+                    orders[o], first, file_work, sorted[sorted.size() / 2], sorted.front(),
+                    sorted.back(),
                     wrong, (static_cast<double>(after) - static_cast<double>(before)) / 1048576,
                     static_cast<double>(before) / 1048576, static_cast<double>(after) / 1048576);
         failures += wrong;
