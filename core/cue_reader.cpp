@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "core/byte_words.h"
 #include "core/cue_scanner.h"
 #include "core/text_encoding.h"
 
@@ -79,24 +79,17 @@ bool same_place(std::string_view sheet_directory, std::string_view a, std::strin
 
 enum class keyword { file, track, performer, title, index, rem, other };
 
-// Eight bytes as one number, the first byte lowest (as x86 loads them).
-std::uint64_t load_eight(const char* p) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return bytes;
-}
-
-// A keyword's letters as load_eight gives them, and the bits they take.
-constexpr std::uint64_t letters_of(std::string_view upper) {
-    std::uint64_t bits = 0;
+// A keyword's letters as words::load gives them, and the bits they take.
+constexpr words::word letters_of(std::string_view upper) {
+    words::word bits = 0;
     for (std::size_t i = 0; i < upper.size() && i < 8; ++i) {
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(upper[i])) << (8 * i);
+        bits |= static_cast<words::word>(static_cast<unsigned char>(upper[i])) << (8 * i);
     }
     return bits;
 }
 
-constexpr std::uint64_t bits_of(std::size_t letters) {
-    return letters >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * letters)) - 1;
+constexpr words::word bits_of(std::size_t letters) {
+    return letters >= 8 ? ~words::word{0} : (words::word{1} << (8 * letters)) - 1;
 }
 
 // The keyword the statement at the scanner's position begins with, which is then passed;
@@ -108,7 +101,7 @@ keyword read_keyword(cue_scanner& scanner) {
     // Near the end, the bytes left are read from a copy with room to spare.
     char padded[16] = {};
     if (left < sizeof padded) p = static_cast<const char*>(std::memcpy(padded, p, left));
-    const std::uint64_t folded = load_eight(p) & 0xDFDFDFDFDFDFDFDFull;
+    const words::word folded = words::load(p) & (words::ones * 0xDF);
     const auto is = [&](std::string_view upper) {
         const std::size_t n = upper.size();
         if ((folded & bits_of(n)) != letters_of(upper)) return false;
@@ -117,25 +110,35 @@ keyword read_keyword(cue_scanner& scanner) {
         scanner.skip(n);
         return true;
     };
-    switch (p[0] & ~0x20) {
-    case 'F':
-        return is("FILE") ? keyword::file : keyword::other;
-    case 'T':
-        if (is("TRACK")) return keyword::track;
-        return is("TITLE") ? keyword::title : keyword::other;
-    case 'I':
-        return is("INDEX") ? keyword::index : keyword::other;
-    case 'P':
-        return is("PERFORMER") ? keyword::performer : keyword::other;
-    case 'R':
-        return is("REM") ? keyword::rem : keyword::other;
-    default:
-        return keyword::other;
+    // Tests in the order of how often the keywords come; plain branches, which predict
+    // better than a jump table.
+    const char first = static_cast<char>(p[0] & ~0x20);
+    if (first == 'I') return is("INDEX") ? keyword::index : keyword::other;
+    if (first == 'T') {
+        if (is("TITLE")) return keyword::title;
+        return is("TRACK") ? keyword::track : keyword::other;
     }
+    if (first == 'P') return is("PERFORMER") ? keyword::performer : keyword::other;
+    if (first == 'F') return is("FILE") ? keyword::file : keyword::other;
+    if (first == 'R') return is("REM") ? keyword::rem : keyword::other;
+    return keyword::other;
+}
+
+enum class remark { genre, date, comment, other };
+
+remark remark_of(std::string_view key) {
+    if (is_keyword(key, "GENRE")) return remark::genre;
+    if (is_keyword(key, "DATE")) return remark::date;
+    if (is_keyword(key, "COMMENT")) return remark::comment;
+    return remark::other;
 }
 
 constexpr std::size_t no_file = no_file_value;
 
+// Tracks are built where they are kept, at the end of the sheet's tracks: the track being
+// read is the last one, and a track waiting for the next one's start comes just before it
+// (or is the last one when no track is being read). Storing a track leaves it there; a
+// track that is not stored is taken away.
 class sheet_reader {
 public:
     sheet_reader(const std::string& sheet_path, parsed_sheet& out)
@@ -150,10 +153,13 @@ private:
     // True when the value went to the current track.
     bool on_performer(std::string_view value);
     bool on_title(std::string_view value);
-    void on_remark(std::string_view key, std::string_view value);
+    void on_remark(remark key, std::string_view value);
     // False when the index number cannot be read: the input ends there.
     bool on_index(cue_scanner& scanner);
     void on_end();
+
+    parsed_track& current() { return out_.tracks.back(); }
+    parsed_track& pending() { return out_.tracks.end()[has_current_ ? -2 : -1]; }
 
     // A track without a FILE line has an audio file of no name in no directory.
     bool same_audio(std::size_t a, std::size_t b) const {
@@ -168,27 +174,18 @@ private:
         return named.root.empty() && named.folder.empty() && named.file_name.empty();
     }
 
-    // Whether the audio exists is a matter of the audio file alone, and a track whose
-    // audio is missing was never stored at any later attempt either: so each track is
-    // given at its first attempt, and the resolver drops it when its audio is missing.
-    void store(const parsed_track& t, bool to_audio_end) {
-        out_.tracks.emplace_back(t).to_audio_end = to_audio_end;
-    }
     // The current track waits for the next one's start; it is not read again as the
-    // current track, whose slot the next TRACK line fills anew.
+    // current track, which the next TRACK line makes anew.
     void make_pending() {
-        std::swap(current_, pending_);
+        has_current_ = false;
         has_pending_ = true;
         pending_length_set_ = false;
     }
 
     const std::string_view sheet_directory_;
     parsed_sheet& out_;
-    // The track being read takes the sheet's FILE line from here.
-    parsed_track sheet_defaults_;
-    parsed_track slots_[2];
-    parsed_track* current_ = &slots_[0];
-    parsed_track* pending_ = &slots_[1];
+    // The FILE line a track read now takes.
+    std::size_t file_ = no_file;
     bool in_header_ = true;
     bool has_current_ = false;
     bool has_pending_ = false;
@@ -231,26 +228,24 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         } else if (word == keyword::track) {
             on_track(scanner.read_track_number());
             scanner.discard_line();
-            current_->sheet_offset = statement;
-            current_->track_statement_end = offset();
+            current().sheet_offset = statement;
+            current().track_statement_end = offset();
             continue;
         } else if (word == keyword::performer) {
             const bool to_track = on_performer(scanner.read_quoted_value());
             scanner.discard_line();
-            if (to_track) current_->performer_statement = sheet_span{statement, offset()};
+            if (to_track) current().performer_statement = sheet_span{statement, offset()};
             continue;
         } else if (word == keyword::title) {
             const bool to_track = on_title(scanner.read_quoted_value());
             scanner.discard_line();
-            if (to_track) current_->title_statement = sheet_span{statement, offset()};
+            if (to_track) current().title_statement = sheet_span{statement, offset()};
             continue;
         } else if (word == keyword::index) {
             if (!on_index(scanner)) break;
         } else if (word == keyword::rem) {
-            const std::string_view key = scanner.read_word_in_line();
-            if (is_keyword(key, "GENRE") || is_keyword(key, "DATE") || is_keyword(key, "COMMENT")) {
-                on_remark(key, scanner.read_remark_value());
-            }
+            const remark key = remark_of(scanner.read_word_in_line());
+            if (key != remark::other) on_remark(key, scanner.read_remark_value());
         }
         scanner.discard_line();
     }
@@ -258,22 +253,25 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
 }
 
 void sheet_reader::on_file(std::string_view value) {
+    // Most sheets name one file, or one a track: room for a few at once.
+    if (out_.files.empty()) out_.files.reserve(8);
     out_.files.push_back(value);
     const std::size_t file = out_.files.size() - 1;
-    sheet_defaults_.file = file;
+    file_ = file;
     if (!has_current_) return;
-    if (!same_audio(file, current_->file)) {
+    if (!same_audio(file, current().file)) {
         if (has_pending_) {
-            pending_->seamless_next = false;
+            parsed_track& waiting = pending();
+            waiting.seamless_next = false;
             // A sheet that puts TRACK before FILE gives the pending track no end here:
             // it is the last track of its own file, so it lasts to that file's end.
-            store(*pending_, !pending_length_set_);
+            waiting.to_audio_end = !pending_length_set_;
             has_pending_ = false;
         }
         if (start_fixed_) {
-            store(*current_, true);
+            current().to_audio_end = true;
         } else {
-            current_->file = file;
+            current().file = file;
         }
     } else if (start_fixed_) {
         // The same file again: a started track waits for the next one's start; one not
@@ -287,22 +285,21 @@ void sheet_reader::on_track(int number) {
     in_header_ = false;
     // A track without an INDEX line has no place: it is skipped, and the pending track
     // waits for the next one. A track with only INDEX 00 has ended the pending one there.
-    if (has_current_ && indexed_) {
-        if (has_pending_) store(*pending_, false);
-        make_pending();
-    }
+    // The pending one, if any, is stored where it is.
+    if (has_current_ && indexed_) make_pending();
     start_fixed_ = false;
     indexed_ = false;
+    parsed_track& t = has_current_ ? (current() = parsed_track()) : out_.tracks.emplace_back();
     has_current_ = true;
-    *current_ = sheet_defaults_;
-    current_->number = number;
+    t.file = file_;
+    t.number = number;
 }
 
 bool sheet_reader::on_performer(std::string_view value) {
     if (in_header_) {
         out_.album_performer = value;
     } else if (has_current_) {
-        current_->performer = value;
+        current().performer = value;
         return true;
     }
     return false;
@@ -312,24 +309,18 @@ bool sheet_reader::on_title(std::string_view value) {
     if (in_header_) {
         out_.album = value;
     } else if (has_current_) {
-        current_->title = value;
+        current().title = value;
         return true;
     }
     return false;
 }
 
-void sheet_reader::on_remark(std::string_view key, std::string_view value) {
-    const bool genre = is_keyword(key, "GENRE");
-    const bool date = is_keyword(key, "DATE");
-    const bool comment = is_keyword(key, "COMMENT");
+void sheet_reader::on_remark(remark key, std::string_view value) {
     if (in_header_) {
-        if (genre) out_.genre = value;
-        if (date) out_.date = value;
-        if (comment) out_.comment = value;
+        (key == remark::genre ? out_.genre : key == remark::date ? out_.date : out_.comment) = value;
     } else if (has_current_) {
-        if (genre) current_->genre = value;
-        if (date) current_->date = value;
-        if (comment) current_->comment = value;
+        parsed_track& t = current();
+        (key == remark::genre ? t.genre : key == remark::date ? t.date : t.comment) = value;
     }
 }
 
@@ -338,26 +329,27 @@ bool sheet_reader::on_index(cue_scanner& scanner) {
     indexed_ = true;
     int k = 0;
     if (!scanner.read_integer(k)) return false;
-    if (!start_fixed_) current_->start = track_time{scanner.read_cue_time()};
+    parsed_track& t = current();
+    if (!start_fixed_) t.start = track_time{scanner.read_cue_time()};
     if (has_pending_) {
-        pending_->end = current_->start;
+        pending().end = t.start;
         pending_length_set_ = true;
-        if (k != 0) {
-            has_pending_ = false;
-            store(*pending_, false);
-        }
+        if (k != 0) has_pending_ = false;  // stored where it is
     }
     if (k != 0) start_fixed_ = true;
     return true;
 }
 
 void sheet_reader::on_end() {
+    std::vector<parsed_track>& tracks = out_.tracks;
     if (has_current_ && indexed_) {
-        if (has_pending_ && pending_length_set_) store(*pending_, false);
-        store(*current_, true);
-    } else if (has_pending_) {
-        store(*pending_, true);
+        // A pending track whose end the current one's INDEX line did not give is dropped.
+        if (has_pending_ && !pending_length_set_) tracks.erase(tracks.end() - 2);
+        tracks.back().to_audio_end = true;
+        return;
     }
+    if (has_current_) tracks.pop_back();
+    if (has_pending_) tracks.back().to_audio_end = true;
 }
 
 }  // namespace

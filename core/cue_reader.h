@@ -39,6 +39,10 @@ constexpr std::size_t no_file_value = static_cast<std::size_t>(-1);
 // valid only while those bytes live unchanged. Nothing is copied while parsing; whoever
 // keeps a track copies its texts (see track_assembly.h).
 struct parsed_track {
+    // Member by member: the reader makes one a track, and zeroing the whole record first
+    // took longer than reading the track's lines.
+    parsed_track() {}
+
     // Its own values, without the album performer filled in; empty when not given. The
     // album and album performer are the sheet's, kept once for all its tracks.
     std::string_view title;

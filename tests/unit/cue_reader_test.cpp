@@ -90,6 +90,33 @@ TEST(cue_values, a_value_cut_by_the_end_of_the_input_is_empty) {
     EXPECT_EQ(tracks[0].title, "");
 }
 
+// Quotes and line ends are searched for eight bytes at a time: wherever they fall in a word
+// or in the last bytes of the input, with bytes above 0x7F around them, a value ends at the
+// first of them and the next line is read.
+TEST(cue_values, end_wherever_the_quote_or_the_line_end_falls) {
+    const std::string head = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTITLE \"";
+    const char* endings[] = {"\"", "\r\n", "\n", "\" trailing words\n", ""};
+    for (std::size_t length = 0; length <= 19; ++length) {
+        std::string value;
+        for (std::size_t i = 0; i < length; ++i) {
+            value += static_cast<char>(i % 3 == 1 ? 0xE9 : 'a' + i % 26);
+        }
+        for (const std::string ending : endings) {
+            for (const bool more : {false, true}) {
+                if (ending.empty() && more) continue;
+                const std::string text = head + value + ending + (more ? "\nPERFORMER \"p\"" : "");
+                const cue::parsed_sheet parsed = cue::parse_sheet(text, "C:\\m\\x.cue");
+                const std::string name = std::to_string(length) + " bytes, ending '" + ending +
+                                         (more ? "', a line after" : "'");
+                ASSERT_EQ(parsed.tracks.size(), 1u) << name;
+                const cue::parsed_track& t = parsed.tracks[0];
+                EXPECT_EQ(t.title, ending.empty() ? "" : value) << name;
+                EXPECT_EQ(t.performer, more ? "p" : "") << name;
+            }
+        }
+    }
+}
+
 TEST(cue_keywords, in_any_case_and_after_a_byte_order_mark) {
     fake_disk disk;
     disk.lengths["C:\\m\\a.wav"] = 1000;
