@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,10 @@ struct entry {
 };
 
 // The sheets of one order, in a folder of their own so that none was read before, and the
-// files a first reading opens: every sheet and every CUE sheet's audio file.
+// files a first reading of each opens: the sheet, and a CUE sheet's audio file.
 struct collection {
     std::vector<entry> playlist;
-    std::vector<std::string> files;
+    std::map<std::string, std::vector<std::string>> files;  // by sheet path
 };
 
 collection write_collection(const host::player_folder& folder, const std::string& name) {
@@ -86,11 +88,11 @@ collection write_collection(const host::player_folder& folder, const std::string
             path = folder.write_file(base + ".flac", flac_sheet(s));
         } else {
             path = folder.write_file(base + ".cue", cue_sheet(s));
-            written.files.push_back(
+            written.files[path].push_back(
                 folder.write_file("music\\" + name + "\\audio " + std::to_string(s) + ".wav",
                                   fixture::audio_file_of_ms(tracks * seconds_per_track * 1000)));
         }
-        written.files.push_back(path);
+        written.files[path].insert(written.files[path].begin(), path);
         for (int n = 1; n <= tracks; ++n) {
             entries.push_back({path + "," + std::to_string(n), "Performer " + std::to_string(s) +
                                                                    " - Track " + std::to_string(n)});
@@ -150,6 +152,20 @@ double server_call_us() {
     return pairs[pairs.size() / 2];
 }
 
+// The files the first pass opens, in the order it opens them.
+std::vector<std::string> first_reading_files(const collection& written,
+                                             const std::vector<entry>& playlist) {
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    for (const entry& e : playlist) {
+        const std::string sheet = e.address.substr(0, e.address.rfind(','));
+        if (!seen.insert(sheet).second) continue;
+        const std::vector<std::string>& opened = written.files.at(sheet);
+        files.insert(files.end(), opened.begin(), opened.end());
+    }
+    return files;
+}
+
 // Microseconds per entry that opening, reading (up to 4 KB) and closing the files of a first
 // reading takes by itself: what the system asks of any reader, before the DLL's own work.
 double file_work_us(const std::vector<std::string>& files) {
@@ -178,9 +194,9 @@ int main(int argc, char** argv) {
     std::vector<std::vector<entry>> playlists;
     std::vector<std::vector<std::string>> files;
     for (const char* order : orders) {
-        collection written = write_collection(folder, order);
-        playlists.push_back(in_order(std::move(written.playlist), order));
-        files.push_back(std::move(written.files));
+        const collection written = write_collection(folder, order);
+        playlists.push_back(in_order(written.playlist, order));
+        files.push_back(first_reading_files(written, playlists.back()));
     }
 
     host::player player(folder);
