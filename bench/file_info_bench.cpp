@@ -168,10 +168,17 @@ std::vector<std::string> first_reading_files(const collection& written,
 
 // Microseconds per entry that opening, reading (up to 4 KB) and closing the files of a first
 // reading takes by itself: what the system asks of any reader, before the DLL's own work.
-double file_work_us(const std::vector<std::string>& files) {
+// Given the decoder, it is asked each audio file's length instead, as a first reading does.
+double file_work_us(const std::vector<std::string>& files, In_Module* decoder) {
     std::vector<char> bytes(4096);
+    char title[GETFILEINFO_TITLE_LENGTH];
     const auto begin = clock_type::now();
     for (const std::string& path : files) {
+        if (decoder && path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
+            int length = -1;
+            decoder->GetFileInfo(path.c_str(), title, &length);
+            continue;
+        }
         const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
@@ -207,8 +214,9 @@ int main(int argc, char** argv) {
     std::printf("a call answered by the Wine server (an event made, then closed): %.1f µs, the "
                 "median of 1000\n\n", server_call_us());
     std::printf("| order | first pass, µs an entry | its files opened and read alone, µs an entry "
-                "| later passes, µs an entry: median (lowest to highest) | wrong answers | "
-                "private bytes grown |\n|---|---:|---:|---:|---:|---:|\n");
+                "| the same, the decoder asked the audio lengths | later passes, µs an entry: "
+                "median (lowest to highest) | wrong answers | private bytes grown |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
     int failures = 0;
     for (std::size_t o = 0; o < std::size(orders); ++o) {
         const std::size_t before = private_bytes();
@@ -219,11 +227,14 @@ int main(int argc, char** argv) {
             later.push_back(pass_us(quorvel, playlists[o], wrong));
         }
         const std::size_t after = private_bytes();
-        const double file_work = file_work_us(files[o]);
+        const double file_work = file_work_us(files[o], nullptr);
+        const double with_decoder = file_work_us(files[o], player.input_for("a.wav"));
         std::vector<double> sorted = later;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("| %s | %.2f | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to %.2f MB) |\n",
-                    orders[o], first, file_work, sorted[sorted.size() / 2], sorted.front(),
+        std::printf("| %s | %.2f | %.2f | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to "
+                    "%.2f MB) |\n",
+                    orders[o], first, file_work, with_decoder, sorted[sorted.size() / 2],
+                    sorted.front(),
                     sorted.back(),
                     wrong, (static_cast<double>(after) - static_cast<double>(before)) / 1048576,
                     static_cast<double>(before) / 1048576, static_cast<double>(after) / 1048576);

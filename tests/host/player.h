@@ -78,6 +78,8 @@ public:
     player& operator=(const player&) = delete;
 
     In_Module& quorvel() const;  // the record of in_quorvel.dll
+    // The record of the input plug-in that plays the named file, null when none does.
+    In_Module* input_for(const std::string& name) const;
     const input_plugin* input(const std::string& file_name) const;
     const std::vector<input_plugin>& inputs() const { return inputs_; }
     const std::vector<general_purpose_plugin>& general_purpose_plugins() const {
@@ -115,7 +117,6 @@ private:
     void load_input_plugins(const player_folder& folder);
     void load_general_purpose_plugins(const player_folder& folder);
     const input_plugin* plugin_for(const std::string& name) const;
-    In_Module* input_for(const std::string& name) const;
     LRESULT extended_file_info(const extendedFileInfoStruct& request) const;
     LRESULT extended_file_info(const extendedFileInfoStructW& request) const;
     void insert(int index, const std::string& name, playlist_addition::via_type via);
