@@ -169,7 +169,8 @@ std::vector<std::string> first_reading_files(const collection& written,
 // Microseconds per entry that opening, reading (up to 4 KB) and closing the files of a first
 // reading takes by itself: what the system asks of any reader, before the DLL's own work.
 // Given the decoder, it is asked each audio file's length instead, as a first reading does.
-double file_work_us(const std::vector<std::string>& files, In_Module* decoder) {
+// Counts the files that could not be read, or whose length was not the sheet's.
+double file_work_us(const std::vector<std::string>& files, In_Module* decoder, int& failed) {
     std::vector<char> bytes(4096);
     char title[GETFILEINFO_TITLE_LENGTH];
     const auto begin = clock_type::now();
@@ -177,14 +178,21 @@ double file_work_us(const std::vector<std::string>& files, In_Module* decoder) {
         if (decoder && path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
             int length = -1;
             decoder->GetFileInfo(path.c_str(), title, &length);
+            if (length != tracks * seconds_per_track * 1000) ++failed;
             continue;
         }
         const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) continue;
+        if (file == INVALID_HANDLE_VALUE) {
+            ++failed;
+            continue;
+        }
         DWORD got = 0;
-        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+            got == 0) {
+            ++failed;
+        }
         CloseHandle(file);
     }
     const std::chrono::duration<double, std::micro> spent = clock_type::now() - begin;
@@ -208,6 +216,11 @@ int main(int argc, char** argv) {
 
     host::player player(folder);
     In_Module& quorvel = player.quorvel();
+    In_Module* decoder = player.input_for("audio.wav");
+    if (!decoder) {
+        std::printf("no input plug-in plays the audio files\n");
+        return 1;
+    }
     std::printf("GetFileInfo, %d entries over %d sheets of %d tracks (one in ten FLAC), "
                 "%d later passes; cache bound %.1f MB\n",
                 sheets * tracks, sheets, tracks, later_passes, cue::sheet_cache_bytes / 1048576.0);
@@ -215,7 +228,8 @@ int main(int argc, char** argv) {
                 "median of 1000\n\n", server_call_us());
     std::printf("| order | first pass, µs an entry | its files opened and read alone, µs an entry "
                 "| the same, the decoder asked the audio lengths | later passes, µs an entry: "
-                "median (lowest to highest) | wrong answers | private bytes grown |\n"
+                "median (lowest to highest) | wrong answers or unread files | "
+                "private bytes grown |\n"
                 "|---|---:|---:|---:|---:|---:|---:|\n");
     int failures = 0;
     for (std::size_t o = 0; o < std::size(orders); ++o) {
@@ -227,8 +241,8 @@ int main(int argc, char** argv) {
             later.push_back(pass_us(quorvel, playlists[o], wrong));
         }
         const std::size_t after = private_bytes();
-        const double file_work = file_work_us(files[o], nullptr);
-        const double with_decoder = file_work_us(files[o], player.input_for("a.wav"));
+        const double file_work = file_work_us(files[o], nullptr, wrong);
+        const double with_decoder = file_work_us(files[o], decoder, wrong);
         std::vector<double> sorted = later;
         std::sort(sorted.begin(), sorted.end());
         std::printf("| %s | %.2f | %.2f | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to "

@@ -87,9 +87,9 @@ void measure_find_track(const std::string& text) {
     }
     std::sort(per_call.begin(), per_call.end());
     std::printf("find_track on a held sheet, the handle taken and dropped: %d of %d found, "
-                "%.3f us per call (%.3f to %.3f, %d rounds)\n",
-                found, rounds * calls, per_call[rounds / 2], per_call.front(), per_call.back(),
-                rounds);
+                "%.3f us per call, the median of %d rounds (%.3f to %.3f)\n",
+                found, rounds * calls, per_call[rounds / 2], rounds, per_call.front(),
+                per_call.back());
     DeleteFileA(sheet.c_str());
     DeleteFileA((folder + "long mix.wav").c_str());
     RemoveDirectoryA(folder.c_str());

@@ -8,6 +8,9 @@
 
 namespace cue::words {
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the word searches take the first byte of a word as its lowest");
+
 using word = std::uint64_t;
 
 constexpr word ones = 0x0101010101010101ull;

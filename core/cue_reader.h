@@ -40,7 +40,7 @@ constexpr std::size_t no_file_value = static_cast<std::size_t>(-1);
 // keeps a track copies its texts (see track_assembly.h).
 struct parsed_track {
     // Member by member: the reader makes one a track, and zeroing the whole record first
-    // took longer than reading the track's lines.
+    // took longer than reading the track's lines. So every member needs its initializer.
     parsed_track() {}
 
     // Its own values, without the album performer filled in; empty when not given. The

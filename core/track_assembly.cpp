@@ -107,7 +107,7 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
 std::map<int, track> stored_tracks(std::vector<track> tracks) {
     std::map<int, track> numbered;
     for (track& t : tracks) {
-        if (t.performer.empty()) t.performer = t.album_performer;
+        if (t.performer.empty()) put(t.performer, t.album_performer);
         numbered.emplace(t.number, std::move(t));
     }
     return numbered;

@@ -39,6 +39,22 @@ struct fake_disk {
     }
 };
 
+// The text in a heap block of exactly its size, nothing after it (no NUL either), as a sheet
+// inside a larger buffer or a FLAC tag's text may be: a read past its end shows under the
+// sanitizers, where a std::string's spare room would hide it.
+class exact_bytes {
+public:
+    explicit exact_bytes(const std::string& text)
+        : bytes_(new char[text.size()]), size_(text.size()) {
+        std::copy(text.begin(), text.end(), bytes_.get());
+    }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_;
+};
+
 TEST(cue_time, converts_frames_at_75_per_second_truncating) {
     const struct {
         const char* time;
@@ -104,8 +120,9 @@ TEST(cue_values, end_wherever_the_quote_or_the_line_end_falls) {
         for (const std::string ending : endings) {
             for (const bool more : {false, true}) {
                 if (ending.empty() && more) continue;
-                const std::string text = head + value + ending + (more ? "\nPERFORMER \"p\"" : "");
-                const cue::parsed_sheet parsed = cue::parse_sheet(text, "C:\\m\\x.cue");
+                const exact_bytes text(head + value + ending +
+                                       (more ? "\nPERFORMER \"p\"" : ""));
+                const cue::parsed_sheet parsed = cue::parse_sheet(text.view(), "C:\\m\\x.cue");
                 const std::string name = std::to_string(length) + " bytes, ending '" + ending +
                                          (more ? "', a line after" : "'");
                 ASSERT_EQ(parsed.tracks.size(), 1u) << name;
@@ -156,9 +173,9 @@ TEST(cue_keywords, only_whole_words_count_up_to_the_end_of_the_input) {
         {"INDEX 01 00:00:01\nTITLE \"late\"", "late/-"},
     };
     for (const auto& c : cases) {
-        const std::string text =
-            std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line;
-        const cue::parsed_sheet parsed = cue::parse_sheet(text, "C:\\m\\x.cue");
+        const exact_bytes text(
+            std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line);
+        const cue::parsed_sheet parsed = cue::parse_sheet(text.view(), "C:\\m\\x.cue");
         ASSERT_EQ(parsed.tracks.size(), 1u) << c.line;
         const cue::parsed_track& t = parsed.tracks[0];
         const std::string got =
@@ -405,7 +422,8 @@ TEST(cue_assembly, records_own_their_texts_without_room_to_spare) {
         const std::vector<cue::audio_location> files = cue::file_locations(parsed, sheet, nullptr);
         cue::audio_lookup audio;
         audio[files.at(0).directory + files.at(0).file_name].found = files.at(0);
-        tracks = cue::assemble_tracks(parsed, files, audio, nullptr);
+        auto stored = cue::stored_tracks(cue::assemble_tracks(parsed, files, audio, nullptr));
+        for (auto& numbered : stored) tracks.push_back(std::move(numbered.second));
     }
     std::fill(bytes->begin(), bytes->end(), 'x');
     bytes.reset();
@@ -418,9 +436,11 @@ TEST(cue_assembly, records_own_their_texts_without_room_to_spare) {
     EXPECT_EQ(tracks[1].genre, "Progressive Rock Own");
     EXPECT_EQ(tracks[1].comment, "ExactAudioCopy v1.0b3");
     EXPECT_EQ(tracks[1].file_name, "The Album, whole.wav");
+    EXPECT_EQ(tracks[1].performer, "The Band of the Album") << "the album performer filled in";
     for (const cue::track& t : tracks) {
-        for (const std::string* text : {&t.title, &t.album, &t.album_performer, &t.genre,
-                                        &t.date, &t.comment, &t.directory, &t.file_name}) {
+        for (const std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
+                                        &t.genre, &t.date, &t.comment, &t.directory,
+                                        &t.file_name}) {
             if (text->size() > 15) {
                 EXPECT_EQ(text->capacity(), text->size()) << *text;
             }
