@@ -1,7 +1,6 @@
 #include "plugin/sheet_resolver.h"
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -42,37 +41,33 @@ std::optional<audio_location> locate(const audio_location& named, const std::str
 audio_lookup look_up_audio(const parsed_sheet& sheet, const std::vector<audio_location>& files,
                            const std::string& sheet_path, const search& how,
                            reading_basis& basis) {
-    audio_lookup audio;
-    std::set<std::string> measured;
-    // Of the files found where the sheet names them, taken when they were looked for.
-    std::map<std::string, file_stamp> stamps;
+    struct looked_up {
+        audio_facts facts;
+        std::optional<file_stamp> stamp;  // of the file found, when it was where named
+        bool measured = false;
+    };
+    std::map<std::string, looked_up> seen;
     for (const parsed_track& parsed : sheet.tracks) {
         const audio_location& named = named_location(files, parsed);
-        const std::string path = named.directory + named.file_name;
-        auto entry = audio.find(path);
-        if (entry == audio.end()) {
-            audio_facts facts;
-            std::optional<file_stamp> named_stamp;
-            facts.found = locate(named, sheet_path, how, named_stamp);
-            if (!facts.found) basis.audio_missing = true;
-            if (named_stamp) stamps.emplace(path, *named_stamp);
-            entry = audio.emplace(path, std::move(facts)).first;
+        const auto [entry, first] = seen.try_emplace(named.directory + named.file_name);
+        looked_up& file = entry->second;
+        if (first) {
+            file.facts.found = locate(named, sheet_path, how, file.stamp);
+            if (!file.facts.found) basis.audio_missing = true;
         }
-        audio_facts& facts = entry->second;
-        if (parsed.to_audio_end && facts.found && measured.insert(path).second) {
-            const std::string found = facts.found->directory + facts.found->file_name;
-            const auto looked = stamps.find(found);
-            const std::optional<file_stamp> stamp =
-                looked != stamps.end() ? std::optional<file_stamp>(looked->second)
-                                       : file_stamp_of(found);
-            if (stamp) basis.measured_audio.emplace_back(found, *stamp);
-            const int length = audio_length(found);
-            if (length >= 0) {
-                facts.length = track_time{static_cast<std::uint64_t>(length),
-                                          milliseconds_per_second};
-            }
+        if (!parsed.to_audio_end || !file.facts.found || file.measured) continue;
+        file.measured = true;
+        const std::string found = file.facts.found->directory + file.facts.found->file_name;
+        const std::optional<file_stamp> stamp = file.stamp ? file.stamp : file_stamp_of(found);
+        if (stamp) basis.measured_audio.emplace_back(found, *stamp);
+        const int length = audio_length(found);
+        if (length >= 0) {
+            file.facts.length =
+                track_time{static_cast<std::uint64_t>(length), milliseconds_per_second};
         }
     }
+    audio_lookup audio;
+    for (auto& [path, file] : seen) audio.emplace(path, std::move(file.facts));
     return audio;
 }
 
