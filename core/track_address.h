@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cue {
 
@@ -24,5 +25,13 @@ struct split_address {
 // Never fails: a name that ends in a comma and ASCII digits splits there, the number
 // clamped to 32 bits; any other name, and a number of 0, is a whole-sheet address.
 split_address split_track_address(const std::string& name);
+
+// The same split as a view into the name, for the calls a playlist makes per entry: the
+// name must outlive it.
+struct address_view {
+    std::string_view sheet_path;
+    int number;
+};
+address_view split_track_address_view(std::string_view name);
 
 }  // namespace cue

@@ -60,7 +60,7 @@ std::optional<std::string> answer(const track& record, const char* key, bool who
 // The player's load-time probe (an empty name, key "type") names no sheet and gets 0.
 int extended_file_info(const char* filename, const char* metadata, char* ret, int retlen) {
     if (!filename || !metadata || !ret || retlen <= 0) return 0;
-    const split_address address = split_track_address(filename);
+    const address_view address = split_track_address_view(filename);
     const bool whole = address.number == whole_sheet;
     const held_track record = find_track(address.sheet_path, whole ? 1 : address.number);
     if (!record) return 0;

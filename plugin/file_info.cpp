@@ -43,7 +43,7 @@ void WA_CDECL get_file_info(const char* file, char* title, int* length_in_ms) {
         put_title(title, {format_title(playing, current_options().title_format)});
         return;
     }
-    const split_address address = split_track_address(file);
+    const address_view address = split_track_address_view(file);
     if (address.number != whole_sheet) {
         if (const held_track found = find_track(address.sheet_path, address.number)) {
             put_length(length_in_ms, length_ms(*found));

@@ -55,17 +55,18 @@ private:
 // Answers use(tracks), called under the lock with the sheet's held snapshot, resolving the
 // sheet first, outside the lock, when it is not held or its file changed. A sheet without
 // tracks is held like any other; one whose file cannot be opened is not held, and answers
-// an empty (null) handle as a sheet being resolved on this thread does.
+// an empty (null) handle as a sheet being resolved on this thread does. A held sheet still
+// trusted is answered without a copy of its path.
 template <class Handle, class Use>
-Handle with_sheet(const std::string& sheet_path, Use use) {
-    if (sheet_path.empty()) return nullptr;
+Handle with_sheet(std::string_view sheet_view, Use use) {
+    if (sheet_view.empty()) return nullptr;
     unsigned long long forgotten_before = 0;
     std::optional<file_stamp> held_stamp;
     reading_basis held_basis;
     {
         const std::uint64_t now = clock_ms();
         std::lock_guard<std::mutex> hold(cache_lock);
-        held_sheet* held = sheet_cache.find(sheet_path);
+        held_sheet* held = sheet_cache.find(sheet_view);
         if (held && now - held->checked_at < sheet_trusted_ms) return use(held->tracks);
         if (held) {
             held_stamp = held->stamp;
@@ -73,6 +74,7 @@ Handle with_sheet(const std::string& sheet_path, Use use) {
         }
         forgotten_before = forgotten;
     }
+    const std::string sheet_path(sheet_view);
     if (held_stamp) {
         std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
         // A reading that missed an audio file, or measured one that has changed since, is
@@ -113,7 +115,7 @@ Handle with_sheet(const std::string& sheet_path, Use use) {
 
 }  // namespace
 
-held_track find_track(const std::string& sheet_path, int number) {
+held_track find_track(std::string_view sheet_path, int number) {
     return with_sheet<held_track>(sheet_path, [number](const held_tracks& tracks) {
         const auto found = tracks->find(number);
         // An alias into the snapshot: one count taken, no text copied.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/held_sheets.h"
@@ -25,7 +26,7 @@ constexpr std::uint64_t sheet_trusted_ms = 2000;
 // The held record of track `number`, null when the sheet has no such track. Nothing is
 // copied: the handle shares the sheet's snapshot, which stays as it is for as long as the
 // handle lives, however the cache changes meanwhile; no lock is held while it is used.
-held_track find_track(const std::string& sheet_path, int number);
+held_track find_track(std::string_view sheet_path, int number);
 
 // Every track of a sheet that has a track 1, ordered by number; null otherwise.
 held_tracks sheet_tracks(const std::string& sheet_path);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/track_assembly.h"
@@ -79,6 +81,13 @@ TEST_P(track_address, splits_at_the_last_comma) {
     const cue::split_address split = cue::split_track_address(c.name);
     EXPECT_EQ(split.sheet_path, c.sheet_path) << c.name;
     EXPECT_EQ(split.number, c.number) << c.name;
+    // The view splits the name alone: digits past its end in the same buffer are no part
+    // of the number.
+    const std::string followed = std::string(c.name) + "7";
+    const cue::address_view view =
+        cue::split_track_address_view(std::string_view(followed).substr(0, followed.size() - 1));
+    EXPECT_EQ(view.sheet_path, c.sheet_path) << c.name;
+    EXPECT_EQ(view.number, c.number) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(table, track_address, ::testing::ValuesIn(address_cases));
