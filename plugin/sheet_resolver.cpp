@@ -47,14 +47,21 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::vector<audio_lo
         bool measured = false;
     };
     std::map<std::string, looked_up> seen;
+    // By FILE line, the last slot for tracks before any: a path is made once a line, not
+    // once a track.
+    std::vector<looked_up*> of_line(files.size() + 1, nullptr);
     for (const parsed_track& parsed : sheet.tracks) {
-        const audio_location& named = named_location(files, parsed);
-        const auto [entry, first] = seen.try_emplace(named.directory + named.file_name);
-        looked_up& file = entry->second;
-        if (first) {
-            file.facts.found = locate(named, sheet_path, how, file.stamp);
-            if (!file.facts.found) basis.audio_missing = true;
+        looked_up*& line = of_line[parsed.file == no_file_value ? files.size() : parsed.file];
+        if (!line) {
+            const audio_location& named = named_location(files, parsed);
+            const auto [entry, first] = seen.try_emplace(named.directory + named.file_name);
+            line = &entry->second;
+            if (first) {
+                line->facts.found = locate(named, sheet_path, how, line->stamp);
+                if (!line->facts.found) basis.audio_missing = true;
+            }
         }
+        looked_up& file = *line;
         if (!parsed.to_audio_end || !file.facts.found || file.measured) continue;
         file.measured = true;
         const std::string found = file.facts.found->directory + file.facts.found->file_name;
