@@ -11,6 +11,7 @@
 #include "platform/delegate_modules.h"
 #include "platform/file_bytes.h"
 #include "platform/file_change.h"
+#include "platform/handle_source.h"
 #include "platform/missing_audio.h"
 #include "platform/text_conversion.h"
 #include "plugin/current_options.h"
@@ -107,8 +108,8 @@ std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_p
 
 std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path,
                                                        std::optional<file_stamp>& stamp) {
-    stamp = file_stamp_of(sheet_path);
-    file_source source(sheet_path);
+    handle_source source(sheet_path);
+    stamp = source.stamp();
     if (!source.is_open()) return std::nullopt;
     const std::optional<flac_sheet> sheet = read_flac_sheet(source);
     if (!sheet) return std::map<int, track>{};

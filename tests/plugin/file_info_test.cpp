@@ -120,6 +120,34 @@ std::string flac_titled(const std::string& title) {
                       true);
 }
 
+// The DLL reads a FLAC file's blocks itself: it passes over pictures of many megabytes to
+// the CUESHEET and the tags behind them, and a file cut anywhere in its metadata (a copy
+// still being made) has no tracks.
+TEST_F(file_info, a_flac_file_is_read_past_its_pictures_and_not_when_cut) {
+    const std::string whole = folder.write_file("music\\pictures.flac", "");
+    fixture::write_pieces(whole, fixture::flac_with_large_pictures());
+    const shown two = info((whole + ",2").c_str());
+    EXPECT_EQ(two.title, " - Two");
+    EXPECT_EQ(two.length, 330000);
+
+    std::vector<fixture::file_piece> pieces = fixture::flac_with_large_pictures();
+    std::string bytes;  // the file's bytes up to the last block, pictures included
+    for (const fixture::file_piece& piece : pieces) {
+        bytes += piece.bytes;
+        bytes.append(static_cast<std::size_t>(piece.zeros), '\0');
+    }
+    const std::size_t metadata_end = bytes.rfind("\xFF\xF8");
+    ASSERT_NE(metadata_end, std::string::npos);
+    const std::size_t second_picture = pieces[0].bytes.size() + pieces[0].zeros;
+    for (const std::size_t cut : {std::size_t{6}, std::size_t{100}, second_picture + 40,
+                                  second_picture + pieces[1].bytes.size() + 1000,
+                                  metadata_end - 1}) {
+        const std::string name = "music\\cut " + std::to_string(cut) + ".flac";
+        const std::string path = folder.write_file(name, bytes.substr(0, cut));
+        EXPECT_EQ(info((path + ",1").c_str()).title, "untouched") << "cut at " << cut;
+    }
+}
+
 // The cache trusts a held sheet for two seconds, then looks at its file's size and time:
 // another program's edit shows within two and a half seconds, and a sheet removed from
 // the disk takes its tracks with it. The second edit keeps the size, so that only the
