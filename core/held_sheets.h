@@ -50,6 +50,17 @@ struct held_sheet {
     file_stamp stamp;
     std::uint64_t checked_at = 0;  // milliseconds, on the owner's clock
     reading_basis basis;
+
+    // Checked less than trusted_ms before now. A caller reads its clock before it takes the
+    // owner's lock, so another thread may have checked the sheet after `now`: that check is
+    // as good as one made just now.
+    bool trusted_at(std::uint64_t now, std::uint64_t trusted_ms) const {
+        return now < checked_at || now - checked_at < trusted_ms;
+    }
+    // A check found the file unchanged at `now`; a later one stands.
+    void checked(std::uint64_t now) {
+        if (now > checked_at) checked_at = now;
+    }
 };
 
 // The heap bytes a held sheet costs: its path, its entry, its snapshot, every track and

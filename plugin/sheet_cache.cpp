@@ -67,7 +67,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
         const std::uint64_t now = clock_ms();
         std::lock_guard<std::mutex> hold(cache_lock);
         held_sheet* held = sheet_cache.find(sheet_view);
-        if (held && now - held->checked_at < sheet_trusted_ms) return use(held->tracks);
+        if (held && held->trusted_at(now, sheet_trusted_ms)) return use(held->tracks);
         if (held) {
             held_stamp = held->stamp;
             held_basis = held->basis;
@@ -88,7 +88,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
         held_sheet* held = sheet_cache.find(sheet_path);
         // Another thread may have read the sheet again meanwhile: its reading stands.
         if (held && (held->stamp != *held_stamp || (stamp && *stamp == held->stamp))) {
-            if (stamp && *stamp == held->stamp) held->checked_at = now;
+            if (stamp && *stamp == held->stamp) held->checked(now);
             return use(held->tracks);
         }
         sheet_cache.erase(sheet_path);

@@ -108,3 +108,27 @@ TEST(held_sheets, a_handed_out_record_outlives_its_sheet) {
 }
 
 }  // namespace
+
+// Trust lasts the given time after a check; a check another thread made after the caller
+// read its clock counts as fresh (the difference must not wrap), and a check never moves
+// the time back.
+TEST(held_sheets, trust_runs_from_the_latest_check) {
+    const struct {
+        std::uint64_t checked_at;
+        std::uint64_t now;
+        bool trusted;
+    } cases[] = {
+        {1000, 1000, true}, {1000, 2999, true}, {1000, 3000, false},
+        {1000, 999, true},  // checked after `now` was read
+        {0, 1999, true},    {0, 5000, false},
+    };
+    for (const auto& c : cases) {
+        cue::held_sheet sheet;
+        sheet.checked_at = c.checked_at;
+        EXPECT_EQ(sheet.trusted_at(c.now, 2000), c.trusted) << c.checked_at << " at " << c.now;
+    }
+    cue::held_sheet sheet;
+    sheet.checked(5000);
+    sheet.checked(4000);
+    EXPECT_EQ(sheet.checked_at, 5000u);
+}
