@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/track_address.h"
 
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (split.sheet_path != text && split.sheet_path != text.substr(0, text.rfind(','))) {
         std::abort();
     }
+    // A view of the input's own bytes, which end exactly there, splits as its copy does.
+    const cue::address_view view = cue::split_track_address_view(
+        std::string_view(reinterpret_cast<const char*>(bytes) + 1, size - 1));
+    const cue::split_address copied = cue::split_track_address(name);
+    if (view.sheet_path != copied.sheet_path || view.number != copied.number) std::abort();
     if (split.number > 0) {
         const std::string made = cue::make_track_address(split.sheet_path, split.number);
         const cue::split_address again = cue::split_track_address(made);
