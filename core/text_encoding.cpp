@@ -9,12 +9,17 @@ namespace {
 
 using byte = unsigned char;
 
-// Of the 32 bytes at p.
+std::uint64_t word_at(const byte* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Of the 32 bytes at p: four loads of eight bytes, each its own (loaded through one copy of
+// 32 bytes, the words came from a store the loads could not be fed from).
 bool any_high_bit(const byte* p) {
     constexpr std::uint64_t high_bits = 0x8080808080808080ull;
-    std::uint64_t words[4];
-    std::memcpy(words, p, sizeof words);
-    return ((words[0] | words[1] | words[2] | words[3]) & high_bits) != 0;
+    return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & high_bits) != 0;
 }
 
 // The first byte from p on with its high bit set, or end. Sheets are mostly ASCII: 32 bytes
