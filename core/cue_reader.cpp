@@ -376,10 +376,6 @@ void sheet_reader::on_end() {
 
 }  // namespace
 
-std::string_view parsed_sheet::file_value(const parsed_track& t) const {
-    return t.file == no_file ? std::string_view() : files[t.file];
-}
-
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
     const location_pieces pieces = pieces_of(directory_of(sheet_path), value);
     audio_location audio;
