@@ -87,7 +87,10 @@ sheet_encoding detect_sheet_encoding(std::string_view text) {
 }
 
 std::size_t byte_order_mark_size(std::string_view text) {
-    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte by byte: a library compare is a call for three bytes, made for every sheet.
+    const bool marked =
+        text.size() >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF';
+    return marked ? 3 : 0;
 }
 
 }  // namespace cue
