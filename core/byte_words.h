@@ -29,7 +29,8 @@ inline word bytes_equal(word w, unsigned char c) {
     return (x - ones) & ~x & high_bits;
 }
 
-// The place of the byte the lowest set bit of a mask (not 0) marks.
+// The place of the byte the lowest set bit of a mask (not 0) marks: its trailing zeros
+// counted by one instruction, where isolating the bit and multiplying took a chain of five.
 inline unsigned first_marked(word mask) { return static_cast<unsigned>(__builtin_ctzll(mask)) / 8; }
 
 }  // namespace cue::words

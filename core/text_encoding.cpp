@@ -15,8 +15,8 @@ std::uint64_t word_at(const byte* p) {
     return w;
 }
 
-// Of the 32 bytes at p: four loads of eight bytes, each its own (loaded through one copy of
-// 32 bytes, the words came from a store the loads could not be fed from).
+// Of the 32 bytes at p, as four loads of eight bytes: copied into an array first, the loads
+// waited on the copy's wider stores.
 bool any_high_bit(const byte* p) {
     constexpr std::uint64_t high_bits = 0x8080808080808080ull;
     return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & high_bits) != 0;
@@ -29,8 +29,7 @@ const byte* first_non_ascii(const byte* begin, const byte* p, const byte* end) {
     while (end - p >= 32 && !any_high_bit(p)) p += 32;
     if (p == end) return end;
     if (end - p < 32 && end - begin >= 32 && !any_high_bit(end - 32)) return end;
-    while (*p < 0x80 && ++p != end) {
-    }
+    while (p != end && *p < 0x80) ++p;
     return p;
 }
 
