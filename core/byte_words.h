@@ -29,11 +29,8 @@ inline word bytes_equal(word w, unsigned char c) {
     return (x - ones) & ~x & high_bits;
 }
 
-// The place of the byte the lowest set bit of a mask (not 0) marks.
-inline unsigned first_marked(word mask) {
-    const word lowest = mask & (0 - mask);
-    // Bit 8k+7 alone: shifted to bit 8k, the product's top byte is k.
-    return static_cast<unsigned>(((lowest >> 7) * 0x0001020304050607ull) >> 56);
-}
+// The place of the byte the lowest set bit of a mask (not 0) marks: its trailing zeros
+// counted by one instruction, where isolating the bit and multiplying took a chain of five.
+inline unsigned first_marked(word mask) { return static_cast<unsigned>(__builtin_ctzll(mask)) / 8; }
 
 }  // namespace cue::words

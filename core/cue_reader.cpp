@@ -92,44 +92,66 @@ constexpr words::word bits_of(std::size_t letters) {
     return letters >= 8 ? ~words::word{0} : (words::word{1} << (8 * letters)) - 1;
 }
 
-// The keyword the statement at the scanner's position begins with, which is then passed;
-// other: nothing is passed. As is_keyword tells it, by whole words of bytes: clearing the
-// case bit of every byte at once, one comparison a keyword.
-keyword read_keyword(cue_scanner& scanner) {
-    const std::size_t left = scanner.left();
-    const char* p = scanner.position();
-    // Near the end, the bytes left are read from a copy with room to spare.
-    char padded[16] = {};
-    if (left < sizeof padded) p = static_cast<const char*>(std::memcpy(padded, p, left));
-    const words::word folded = words::load(p) & (words::ones * 0xDF);
-    const auto is = [&](std::string_view upper) {
+// The word at the scanner's position, told apart from keywords as is_keyword tells them, by
+// whole words of bytes: clearing the case bit of every byte at once, one comparison a
+// keyword.
+class keyword_matcher {
+public:
+    explicit keyword_matcher(cue_scanner& scanner)
+        : scanner_(scanner), left_(scanner.left()), p_(scanner.position()) {
+        // Near the end, the bytes left are read from a copy with room to spare.
+        if (left_ < sizeof padded_) p_ = static_cast<const char*>(std::memcpy(padded_, p_, left_));
+        folded_ = words::load(p_) & (words::ones * 0xDF);
+    }
+
+    char first() const { return static_cast<char>(folded_ & 0xFF); }
+
+    // The word is the keyword, which is then passed.
+    bool is(std::string_view upper) {
         const std::size_t n = upper.size();
-        if ((folded & bits_of(n)) != letters_of(upper)) return false;
-        if (n > 8 && (p[8] & ~0x20) != upper[8]) return false;
-        if (n != left && !is_cue_space(p[n])) return false;
-        scanner.skip(n);
+        if ((folded_ & bits_of(n)) != letters_of(upper)) return false;
+        if (n > 8 && (p_[8] & ~0x20) != upper[8]) return false;
+        if (n != left_ && !is_cue_space(p_[n])) return false;
+        scanner_.skip(n);
         return true;
-    };
+    }
+
+private:
+    cue_scanner& scanner_;
+    const std::size_t left_;
+    const char* p_;
+    char padded_[16] = {};
+    words::word folded_;
+};
+
+// The keyword the statement at the scanner's position begins with, which is then passed;
+// other: nothing is passed.
+keyword read_keyword(cue_scanner& scanner) {
+    keyword_matcher word(scanner);
     // Tests in the order of how often the keywords come; plain branches, which predict
     // better than a jump table.
-    const char first = static_cast<char>(p[0] & ~0x20);
-    if (first == 'I') return is("INDEX") ? keyword::index : keyword::other;
+    const char first = word.first();
+    if (first == 'I') return word.is("INDEX") ? keyword::index : keyword::other;
     if (first == 'T') {
-        if (is("TITLE")) return keyword::title;
-        return is("TRACK") ? keyword::track : keyword::other;
+        if (word.is("TITLE")) return keyword::title;
+        return word.is("TRACK") ? keyword::track : keyword::other;
     }
-    if (first == 'P') return is("PERFORMER") ? keyword::performer : keyword::other;
-    if (first == 'F') return is("FILE") ? keyword::file : keyword::other;
-    if (first == 'R') return is("REM") ? keyword::rem : keyword::other;
+    if (first == 'P') return word.is("PERFORMER") ? keyword::performer : keyword::other;
+    if (first == 'F') return word.is("FILE") ? keyword::file : keyword::other;
+    if (first == 'R') return word.is("REM") ? keyword::rem : keyword::other;
     return keyword::other;
 }
 
 enum class remark { genre, date, comment, other };
 
-remark remark_of(std::string_view key) {
-    if (is_keyword(key, "GENRE")) return remark::genre;
-    if (is_keyword(key, "DATE")) return remark::date;
-    if (is_keyword(key, "COMMENT")) return remark::comment;
+// The remark the REM line's next word names, which is then passed; other: nothing is.
+remark read_remark(cue_scanner& scanner) {
+    scanner.skip_blanks();
+    keyword_matcher word(scanner);
+    const char first = word.first();
+    if (first == 'G') return word.is("GENRE") ? remark::genre : remark::other;
+    if (first == 'D') return word.is("DATE") ? remark::date : remark::other;
+    if (first == 'C') return word.is("COMMENT") ? remark::comment : remark::other;
     return remark::other;
 }
 
@@ -244,7 +266,7 @@ void sheet_reader::read(const char* origin, const char* begin, const char* end) 
         } else if (word == keyword::index) {
             if (!on_index(scanner)) break;
         } else if (word == keyword::rem) {
-            const remark key = remark_of(scanner.read_word_in_line());
+            const remark key = read_remark(scanner);
             if (key != remark::other) on_remark(key, scanner.read_remark_value());
         }
         scanner.discard_line();
@@ -353,10 +375,6 @@ void sheet_reader::on_end() {
 }
 
 }  // namespace
-
-std::string_view parsed_sheet::file_value(const parsed_track& t) const {
-    return t.file == no_file ? std::string_view() : files[t.file];
-}
 
 audio_location resolve_file_path(const std::string& sheet_path, std::string_view value) {
     const location_pieces pieces = pieces_of(directory_of(sheet_path), value);

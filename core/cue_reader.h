@@ -83,7 +83,9 @@ struct parsed_sheet {
     std::string_view comment;
     bool utf8 = false;  // the texts and FILE values are UTF-8
 
-    std::string_view file_value(const parsed_track& t) const;
+    std::string_view file_value(const parsed_track& t) const {
+        return t.file == no_file_value ? std::string_view() : files[t.file];
+    }
 };
 
 // The parse views bytes (see above): they must outlive it. Two FILE lines of a sheet at

@@ -84,10 +84,9 @@ public:
         while (p_ != end_ && !is_cue_space(*p_)) ++p_;
         return scan::between(start, p_);
     }
-    // A word after spaces and tabs of the same line; empty at the line's end.
-    std::string_view read_word_in_line() {
-        skip_blanks();
-        return read_word();
+    // Spaces and tabs of the same line.
+    void skip_blanks() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
     }
     // Everything up to and including the next line end.
     void discard_line() {
@@ -175,9 +174,6 @@ public:
     }
 
 private:
-    void skip_blanks() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
-    }
     long long read_digits() {
         long long value = 0;
         for (; p_ != end_ && scan::is_digit(*p_); ++p_) {

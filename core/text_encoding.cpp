@@ -7,22 +7,41 @@ namespace cue {
 
 namespace {
 
+using byte = unsigned char;
+
+std::uint64_t word_at(const byte* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Of the 32 bytes at p, as four loads of eight bytes: copied into an array first, the loads
+// waited on the copy's wider stores.
+bool any_high_bit(const byte* p) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & high_bits) != 0;
+}
+
+// The first byte from p on with its high bit set, or end. Sheets are mostly ASCII: 32 bytes
+// at a time, the last 32 of the text (from begin) taken at once where they overlap bytes
+// already passed, so that a run to the end costs no byte-by-byte tail.
+const byte* first_non_ascii(const byte* begin, const byte* p, const byte* end) {
+    while (end - p >= 32 && !any_high_bit(p)) p += 32;
+    if (p == end) return end;
+    if (end - p < 32 && end - begin >= 32 && !any_high_bit(end - 32)) return end;
+    while (p != end && *p < 0x80) ++p;
+    return p;
+}
+
 // Valid UTF-8 in the strict sense: no overlong forms, no surrogates, nothing past U+10FFFF.
 // multi_byte tells whether any sequence was longer than one byte.
 bool is_valid_utf8(std::string_view text, std::size_t from, bool& multi_byte) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
-    const auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
+    const auto* begin = reinterpret_cast<const byte*>(text.data());
+    const auto* p = begin + from;
+    const auto* end = begin + text.size();
     multi_byte = false;
     while (p < end) {
-        // Sheets are mostly ASCII: 32 bytes at a time while no high bit is set, then eight.
-        constexpr std::uint64_t high_bits = 0x8080808080808080ull;
-        std::uint64_t words[4];
-        while (end - p >= 32 && (std::memcpy(words, p, 32),
-                                 ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0)) {
-            p += 32;
-        }
-        while (end - p >= 8 && (std::memcpy(words, p, 8), (words[0] & high_bits) == 0)) p += 8;
-        while (p < end && *p < 0x80) ++p;
+        p = first_non_ascii(begin, p, end);
         if (p == end) break;
         const unsigned char lead = *p;
         int length = 0;
@@ -67,7 +86,10 @@ sheet_encoding detect_sheet_encoding(std::string_view text) {
 }
 
 std::size_t byte_order_mark_size(std::string_view text) {
-    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte by byte: a library compare is a call for three bytes, made for every sheet.
+    const bool marked =
+        text.size() >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF';
+    return marked ? 3 : 0;
 }
 
 }  // namespace cue

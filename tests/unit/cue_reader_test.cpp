@@ -376,9 +376,35 @@ TEST(cue_encoding, utf8_by_its_mark_or_by_valid_multi_byte_sequences) {
          false, false},
     };
     for (const auto& c : cases) {
-        const cue::sheet_encoding encoding = cue::detect_sheet_encoding(c.text);
+        const cue::sheet_encoding encoding = cue::detect_sheet_encoding(exact_bytes(c.text).view());
         EXPECT_EQ(encoding.utf8, c.utf8) << c.name;
         EXPECT_EQ(encoding.byte_order_mark, c.mark) << c.name;
+    }
+}
+
+// ASCII runs are passed 32 bytes at a time, the last 32 bytes of the text at once: a byte
+// above 0x7F is seen wherever it falls against those blocks, in texts of exactly their size.
+TEST(cue_encoding, a_byte_above_0x7f_counts_wherever_it_falls) {
+    for (const std::size_t length : {2, 9, 31, 32, 33, 34, 40, 63, 64, 65, 66, 97}) {
+        for (std::size_t at = 0; at + 2 <= length; ++at) {
+            std::string text(length, 'a');
+            text.replace(at, 2, "\xD0\x9F");
+            EXPECT_TRUE(cue::detect_sheet_encoding(exact_bytes(text).view()).utf8)
+                << "UTF-8 at " << at << " of " << length;
+            // Also past an earlier sequence, which the last block taken at once overlaps.
+            const std::string after = "\xD0\x9F" + text.substr(2);
+            text[at] = '\xE9';
+            text[at + 1] = 'a';
+            EXPECT_FALSE(cue::detect_sheet_encoding(exact_bytes(text).view()).utf8)
+                << "CP1251 at " << at << " of " << length;
+            if (at >= 2) {
+                std::string mixed = after;
+                mixed[at] = '\xE9';
+                mixed[at + 1] = 'a';
+                EXPECT_FALSE(cue::detect_sheet_encoding(exact_bytes(mixed).view()).utf8)
+                    << "CP1251 at " << at << " of " << length << " after UTF-8";
+            }
+        }
     }
 }
 
@@ -511,6 +537,47 @@ TEST(cue_remarks, genre_date_and_comment_of_the_sheet_and_of_its_tracks) {
     EXPECT_EQ(tracks[1].comment, "bare words, kept whole");
     EXPECT_EQ(tracks[2].genre, "Alternative Rock") << "the sheet's, not the track before's";
     EXPECT_EQ(cue::start_ms(tracks[2]), 120000) << "a bare REM takes nothing from the next line";
+}
+
+// The names after REM are whole words in any case of their letters, also where the input
+// ends right after them; the track's genre, date and comment as "genre/date/comment".
+TEST(cue_remarks, only_whole_names_count_up_to_the_end_of_the_input) {
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"REM GENRE Rock", "Rock/-/-"},
+        {"rem genre\tRock", "Rock/-/-"},
+        {"REM  \tGenre \"Hard Rock\"", "Hard Rock/-/-"},
+        {"REM DATE 1999", "-/1999/-"},
+        {"REM dAtE", "-//-"},
+        {"REM COMMENT Rip", "-/-/Rip"},
+        {"REM COMMENT", "-/-/"},
+        {"REM COMMENTS Rip", "-/-/-"},
+        {"REM COMMEN Rip", "-/-/-"},
+        {"REM GENRES Rock", "-/-/-"},
+        {"REM GENR", "-/-/-"},
+        {"REM DATEX 1999", "-/-/-"},
+        {"REM DAT", "-/-/-"},
+        {"REM DISCID 860B640B", "-/-/-"},
+        {"REM", "-/-/-"},
+        {"REM ", "-/-/-"},
+        {"REM\nGENRE Rock", "-/-/-"},
+        {"REMGENRE Rock", "-/-/-"},
+    };
+    for (const auto& c : cases) {
+        const exact_bytes text(
+            std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line);
+        const cue::parsed_sheet parsed = cue::parse_sheet(text.view(), "C:\\m\\x.cue");
+        ASSERT_EQ(parsed.tracks.size(), 1u) << c.line;
+        const cue::parsed_track& t = parsed.tracks[0];
+        std::string got;
+        for (const auto& value : {t.genre, t.date, t.comment}) {
+            if (!got.empty()) got += '/';
+            got += value ? std::string(*value) : "-";
+        }
+        EXPECT_EQ(got, c.expected) << c.line;
+    }
 }
 
 TEST(cue_sheet_named_audio, is_allowed_only_for_a_sheet_with_one_audio_file) {
