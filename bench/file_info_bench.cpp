@@ -1,24 +1,43 @@
 // What the player's playlist costs: GetFileInfo for 10,000 track addresses over 1,000
 // sheets of ten tracks (one in ten a FLAC file with its own sheet, each CUE sheet with an
 // audio file of its own), asked of the DLL as built, loaded by the stand-in player under
-// Wine. Each order starts on sheets not read before: the first pass reads every sheet,
-// the later ones must answer from the cache. Every answer is checked against the sheet.
-// The private bytes are taken before the first pass and after the last. A first reading
+// Wine, in three orders. Every answer is checked against the sheet.
+//
+// The first pass of each order runs in rounds. In each round three sides do the same
+// work, each over 1,000 sheets of its own that the process never opened, written just
+// before the round: the DLL's first pass; the files a first reading opens, opened and read
+// by the benchmark alone (what any reader pays the system); and the same with the decoder
+// asked each audio file's length instead, as a first reading does. The side going first
+// rotates from round to round, so none meets the machine's caches better placed than the
+// others. Each cell is the median of the rounds with the lowest and the highest; the DLL's
+// own share is its first pass minus the decoder side, round by round.
+//
+// Every sheet and audio path is new to the process: Wine, the decoder and the DLL know a
+// file by its name, so a path never opened costs a first lookup, a first open and a first
+// reading whatever its bytes. The audio files (520 KB each) are hard links of three files
+// written once, one a side, so that a run writes a few MB instead of tens of GB; a
+// round's files are removed while the next round's are written, and the last round's at
+// the end, so that a run leaves nothing behind. The later passes (median and spread) ask
+// the collection of the order's last DLL round again, from the cache.
+//
+// The private bytes are taken before the first round, after the first round of the first
+// order (1,000 sheets cached), and at the end (the cache at its bound). A first reading
 // opens files, and under Wine every open and close is a call to its server process, whose
 // round trip depends on the machine: it is measured in the same run.
 //
-//   file_info_bench [LATER_PASSES]   (default 10)
+//   file_info_bench [ROUNDS [LATER_PASSES]]   (defaults 15, at least 15, and 10)
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <random>
-#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture_audio.h"
@@ -34,6 +53,8 @@ using clock_type = std::chrono::steady_clock;
 constexpr int sheets = 1000;
 constexpr int tracks = 10;
 constexpr int seconds_per_track = 13;
+
+bool is_flac(int sheet) { return sheet % 10 == 9; }
 
 std::string cue_sheet(int sheet) {
     std::string text = "PERFORMER \"Performer " + std::to_string(sheet) +
@@ -67,39 +88,18 @@ std::string flac_sheet(int sheet) {
 }
 
 struct entry {
+    int sheet;
     std::string address;
     std::string title;
 };
 
-// The sheets of one order, in a folder of their own so that none was read before, and the
-// files a first reading of each opens: the sheet, and a CUE sheet's audio file.
+// One side's sheets of one round, in a folder of its own.
 struct collection {
     std::vector<entry> playlist;
-    std::map<std::string, std::vector<std::string>> files;  // by sheet path
+    // Every file of the folder, in the order a first reading of the playlist opens them:
+    // the sheet, then a CUE sheet's audio file.
+    std::vector<std::string> files;
 };
-
-collection write_collection(const host::player_folder& folder, const std::string& name) {
-    collection written;
-    std::vector<entry>& entries = written.playlist;
-    for (int s = 0; s < sheets; ++s) {
-        const std::string base = "music\\" + name + "\\" + std::to_string(s);
-        std::string path;
-        if (s % 10 == 9) {
-            path = folder.write_file(base + ".flac", flac_sheet(s));
-        } else {
-            path = folder.write_file(base + ".cue", cue_sheet(s));
-            written.files[path].push_back(
-                folder.write_file("music\\" + name + "\\audio " + std::to_string(s) + ".wav",
-                                  fixture::audio_file_of_ms(tracks * seconds_per_track * 1000)));
-        }
-        written.files[path].insert(written.files[path].begin(), path);
-        for (int n = 1; n <= tracks; ++n) {
-            entries.push_back({path + "," + std::to_string(n), "Performer " + std::to_string(s) +
-                                                                   " - Track " + std::to_string(n)});
-        }
-    }
-    return written;
-}
 
 std::vector<entry> in_order(std::vector<entry> album, const std::string& order) {
     if (order == "shuffled") {
@@ -115,6 +115,109 @@ std::vector<entry> in_order(std::vector<entry> album, const std::string& order) 
     return album;
 }
 
+// A collection's sheets lie in folders of a hundred: Wine looks a name that does not exist
+// yet up by reading its whole folder, and in one folder of 1,900 files writing a round takes
+// half as long again.
+constexpr int sheets_a_folder = 100;
+
+std::string group_folder(const std::string& folder, int sheet) {
+    return folder + std::to_string(sheet / sheets_a_folder) + "\\";
+}
+
+std::string sheet_path(const std::string& folder, int sheet) {
+    return group_folder(folder, sheet) + std::to_string(sheet) +
+           (is_flac(sheet) ? ".flac" : ".cue");
+}
+
+std::string audio_path(const std::string& folder, int sheet) {
+    return group_folder(folder, sheet) + "audio " + std::to_string(sheet) + ".wav";
+}
+
+collection plan_collection(const std::string& folder, const std::string& order) {
+    collection planned;
+    std::vector<entry> album;
+    for (int s = 0; s < sheets; ++s) {
+        const std::string path = sheet_path(folder, s);
+        for (int n = 1; n <= tracks; ++n) {
+            album.push_back({s, path + "," + std::to_string(n),
+                             "Performer " + std::to_string(s) + " - Track " + std::to_string(n)});
+        }
+    }
+    planned.playlist = in_order(std::move(album), order);
+    std::vector<bool> seen(sheets);
+    for (const entry& e : planned.playlist) {
+        if (seen[e.sheet]) continue;
+        seen[e.sheet] = true;
+        planned.files.push_back(sheet_path(folder, e.sheet));
+        if (!is_flac(e.sheet)) planned.files.push_back(audio_path(folder, e.sheet));
+    }
+    return planned;
+}
+
+// Runs the jobs on a few threads: writing and removing files wait mostly on the Wine
+// server's round trips, which overlap when several threads ask.
+void run_jobs(const std::vector<std::function<void()>>& jobs) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&] {
+            for (std::size_t j = next++; j < jobs.size(); j = next++) jobs[j]();
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+}
+
+bool write_bytes(const std::string& path, const std::string& bytes) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                 nullptr) &&
+                       written == bytes.size();
+    return CloseHandle(file) && whole;
+}
+
+// Makes a collection's folders, and adds the jobs that write its sheets and link its audio
+// files to `audio`, a folder's sheets a job.
+void add_writing(const std::string& folder, const std::vector<std::string>& sheet_bytes,
+                 const std::string& audio, std::atomic<int>& failed,
+                 std::vector<std::function<void()>>& jobs) {
+    if (!CreateDirectoryA(folder.c_str(), nullptr)) ++failed;
+    for (int first = 0; first < sheets; first += sheets_a_folder) {
+        if (!CreateDirectoryA(group_folder(folder, first).c_str(), nullptr)) ++failed;
+        jobs.push_back([folder, &sheet_bytes, &audio, &failed, first] {
+            for (int s = first; s < first + sheets_a_folder; ++s) {
+                if (!write_bytes(sheet_path(folder, s), sheet_bytes[s])) ++failed;
+                if (!is_flac(s) &&
+                    !CreateHardLinkA(audio_path(folder, s).c_str(), audio.c_str(), nullptr)) {
+                    ++failed;
+                }
+            }
+        });
+    }
+}
+
+// The jobs that remove what add_writing wrote but the folders, a folder's files a job.
+void add_removal(const std::string& folder, std::atomic<int>& failed,
+                 std::vector<std::function<void()>>& jobs) {
+    for (int first = 0; first < sheets; first += sheets_a_folder) {
+        jobs.push_back([folder, &failed, first] {
+            for (int s = first; s < first + sheets_a_folder; ++s) {
+                if (!DeleteFileA(sheet_path(folder, s).c_str())) ++failed;
+                if (!is_flac(s) && !DeleteFileA(audio_path(folder, s).c_str())) ++failed;
+            }
+        });
+    }
+}
+
+void remove_folders(const std::string& folder, std::atomic<int>& failed) {
+    for (int first = 0; first < sheets; first += sheets_a_folder) {
+        if (!RemoveDirectoryA(group_folder(folder, first).c_str())) ++failed;
+    }
+    if (!RemoveDirectoryA(folder.c_str())) ++failed;
+}
+
 std::size_t private_bytes() {
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;
@@ -123,6 +226,8 @@ std::size_t private_bytes() {
     // Wine reports the committed private memory as the page-file usage.
     return memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
 }
+
+double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / 1048576; }
 
 // Microseconds per entry of one pass; counts the answers that were not the sheet's.
 double pass_us(In_Module& quorvel, const std::vector<entry>& playlist, int& wrong) {
@@ -150,20 +255,6 @@ double server_call_us() {
     }
     std::sort(pairs.begin(), pairs.end());
     return pairs[pairs.size() / 2];
-}
-
-// The files the first pass opens, in the order it opens them.
-std::vector<std::string> first_reading_files(const collection& written,
-                                             const std::vector<entry>& playlist) {
-    std::vector<std::string> files;
-    std::set<std::string> seen;
-    for (const entry& e : playlist) {
-        const std::string sheet = e.address.substr(0, e.address.rfind(','));
-        if (!seen.insert(sheet).second) continue;
-        const std::vector<std::string>& opened = written.files.at(sheet);
-        files.insert(files.end(), opened.begin(), opened.end());
-    }
-    return files;
 }
 
 // Microseconds per entry that opening, reading (up to 4 KB) and closing the files of a first
@@ -199,19 +290,35 @@ double file_work_us(const std::vector<std::string>& files, In_Module* decoder, i
     return spent.count() / (sheets * tracks);
 }
 
+// "median (lowest to highest)" of the samples.
+std::string spread(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f (%.2f to %.2f)", median, samples.front(),
+                  samples.back());
+    return text;
+}
+
+enum side { quorvel_side, files_side, decoder_side, side_count };
+const char* const side_names[side_count] = {"quorvel", "files", "decoder"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int later_passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = argc > 1 ? std::max(15, std::atoi(argv[1])) : 15;
+    const int later_passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     host::player_folder folder;
     folder.add_plugin("fixture_decoder.dll", "in_fixture.dll");
-    const char* orders[] = {"album", "shuffled", "round-robin"};
-    std::vector<std::vector<entry>> playlists;
-    std::vector<std::vector<std::string>> files;
-    for (const char* order : orders) {
-        const collection written = write_collection(folder, order);
-        playlists.push_back(in_order(written.playlist, order));
-        files.push_back(first_reading_files(written, playlists.back()));
+    std::string audio[side_count];
+    for (int s = 0; s < side_count; ++s) {
+        audio[s] = folder.write_file(std::string("music\\") + side_names[s] + ".wav",
+                                     fixture::audio_file_of_ms(tracks * seconds_per_track * 1000));
+    }
+    std::vector<std::string> sheet_bytes;
+    for (int s = 0; s < sheets; ++s) {
+        sheet_bytes.push_back(is_flac(s) ? flac_sheet(s) : cue_sheet(s));
     }
 
     host::player player(folder);
@@ -221,38 +328,85 @@ int main(int argc, char** argv) {
         std::printf("no input plug-in plays the audio files\n");
         return 1;
     }
-    std::printf("GetFileInfo, %d entries over %d sheets of %d tracks (one in ten FLAC), "
-                "%d later passes; cache bound %.1f MB\n",
-                sheets * tracks, sheets, tracks, later_passes, cue::sheet_cache_bytes / 1048576.0);
+    std::printf("GetFileInfo, %d entries over %d sheets of %d tracks (one in ten FLAC); first "
+                "passes in %d rounds, each side on sheets of its own never read, the side "
+                "going first rotating; %d later passes; cache bound %.1f MB\n",
+                sheets * tracks, sheets, tracks, rounds, later_passes,
+                megabytes(cue::sheet_cache_bytes));
     std::printf("a call answered by the Wine server (an event made, then closed): %.1f µs, the "
                 "median of 1000\n\n", server_call_us());
-    std::printf("| order | first pass, µs an entry | its files opened and read alone, µs an entry "
-                "| the same, the decoder asked the audio lengths | later passes, µs an entry: "
-                "median (lowest to highest) | wrong answers or unread files | "
-                "private bytes grown |\n"
+    std::printf("µs an entry; each cell: the median of the rounds (the lowest to the highest)\n\n"
+                "| order | first pass | its files opened and read alone | the same, the decoder "
+                "asked the audio lengths | the DLL's own: first pass minus the decoder's | later "
+                "passes | wrong answers or unread files |\n"
                 "|---|---:|---:|---:|---:|---:|---:|\n");
+    const char* orders[] = {"album", "shuffled", "round-robin"};
+    std::size_t before = 0;
+    std::size_t first_cached = 0;
     int failures = 0;
-    for (std::size_t o = 0; o < std::size(orders); ++o) {
-        const std::size_t before = private_bytes();
+    std::atomic<int> not_written{0};
+    std::vector<std::string> previous;  // the folders of the round before
+    std::vector<collection> current;
+    // Writes the round's folders, if any, while the previous round's go.
+    const auto write_and_remove = [&](const std::vector<std::string>& folders) {
+        std::vector<std::function<void()>> jobs;
+        for (std::size_t s = 0; s < folders.size(); ++s) {
+            add_writing(folders[s], sheet_bytes, audio[s], not_written, jobs);
+        }
+        for (const std::string& done : previous) add_removal(done, not_written, jobs);
+        run_jobs(jobs);
+        for (const std::string& done : previous) remove_folders(done, not_written);
+        previous = folders;
+    };
+    for (const char* order : orders) {
+        std::vector<double> times[side_count];
+        std::vector<double> own;
         int wrong = 0;
-        const double first = pass_us(quorvel, playlists[o], wrong);
+        for (int round = 0; round < rounds; ++round) {
+            current.clear();
+            std::vector<std::string> folders;
+            for (int s = 0; s < side_count; ++s) {
+                folders.push_back(folder.root() + "music\\" + order + " " +
+                                  std::to_string(round) + " " + side_names[s] + "\\");
+                current.push_back(plan_collection(folders.back(), order));
+            }
+            write_and_remove(folders);
+            if (not_written) {
+                std::printf("cannot write or remove %d files\n", not_written.load());
+                return 1;
+            }
+            if (!before) before = private_bytes();
+            double time[side_count] = {};
+            for (int k = 0; k < side_count; ++k) {
+                const int s = (round + k) % side_count;
+                if (s == quorvel_side) time[s] = pass_us(quorvel, current[s].playlist, wrong);
+                if (s == files_side) time[s] = file_work_us(current[s].files, nullptr, wrong);
+                if (s == decoder_side) time[s] = file_work_us(current[s].files, decoder, wrong);
+            }
+            for (int s = 0; s < side_count; ++s) times[s].push_back(time[s]);
+            own.push_back(time[quorvel_side] - time[decoder_side]);
+            if (!first_cached) first_cached = private_bytes();
+        }
         std::vector<double> later;
         for (int pass = 0; pass < later_passes; ++pass) {
-            later.push_back(pass_us(quorvel, playlists[o], wrong));
+            later.push_back(pass_us(quorvel, current[quorvel_side].playlist, wrong));
         }
-        const std::size_t after = private_bytes();
-        const double file_work = file_work_us(files[o], nullptr, wrong);
-        const double with_decoder = file_work_us(files[o], decoder, wrong);
-        std::vector<double> sorted = later;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("| %s | %.2f | %.2f | %.2f | %.3f (%.3f to %.3f) | %d | %.2f MB (%.2f to "
-                    "%.2f MB) |\n",
-                    orders[o], first, file_work, with_decoder, sorted[sorted.size() / 2],
-                    sorted.front(),
-                    sorted.back(),
-                    wrong, (static_cast<double>(after) - static_cast<double>(before)) / 1048576,
-                    static_cast<double>(before) / 1048576, static_cast<double>(after) / 1048576);
+        std::printf("| %s | %s | %s | %s | %s | %s | %d |\n", order,
+                    spread(times[quorvel_side]).c_str(), spread(times[files_side]).c_str(),
+                    spread(times[decoder_side]).c_str(), spread(own).c_str(),
+                    spread(later).c_str(), wrong);
         failures += wrong;
     }
-    return failures == 0 ? 0 : 1;
+    const std::size_t end = private_bytes();
+    write_and_remove({});
+    const int sheets_read = static_cast<int>(std::size(orders)) * rounds * sheets;
+    std::printf("\n| private bytes | MB | grown, MB |\n|---|---:|---:|\n"
+                "| before the first round | %.2f | |\n"
+                "| after the first %s round: %d sheets cached | %.2f | %.2f |\n"
+                "| at the end: %d sheets read, the cache at its bound | %.2f | %.2f |\n",
+                megabytes(before), orders[0], sheets, megabytes(first_cached),
+                megabytes(first_cached) - megabytes(before), sheets_read, megabytes(end),
+                megabytes(end) - megabytes(before));
+    if (not_written) std::printf("cannot write or remove %d files\n", not_written.load());
+    return failures == 0 && not_written == 0 ? 0 : 1;
 }
