@@ -133,14 +133,18 @@ int module::play(const std::string& audio_path) const {
 // promises, so it gets that size.
 int module::file_length(const std::string& audio_path) const {
     int length = 0;
+    // The title is not wanted, only room for it: on the stack, which is warm, rather than
+    // a heap block of its size made and filled for every audio file.
     if (is_unicode()) {
         const std::wstring wide = to_wide(audio_path);
-        std::wstring title(GETFILEINFO_TITLE_LENGTH, L'\0');
+        wchar_t title[GETFILEINFO_TITLE_LENGTH];
+        title[0] = L'\0';
         record->GetFileInfo(reinterpret_cast<const char*>(wide.c_str()),
-                            reinterpret_cast<char*>(title.data()), &length);
+                            reinterpret_cast<char*>(title), &length);
     } else {
-        std::string title(GETFILEINFO_TITLE_LENGTH, '\0');
-        record->GetFileInfo(audio_path.c_str(), title.data(), &length);
+        char title[GETFILEINFO_TITLE_LENGTH];
+        title[0] = '\0';
+        record->GetFileInfo(audio_path.c_str(), title, &length);
     }
     return length;
 }
