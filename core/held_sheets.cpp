@@ -37,9 +37,9 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
     const numbered_tracks& tracks = *sheet.tracks;
     bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(numbered_tracks));
     if (tracks.capacity() > 0) {
-        bytes += block(tracks.capacity() * sizeof(track));
+        bytes += block(tracks.capacity() * sizeof(numbered_tracks::value_type));
     }
-    for (const track& t : tracks) bytes += track_bytes(t);
+    for (const auto& numbered : tracks) bytes += track_bytes(numbered.second);
     const auto& measured = sheet.basis.measured_audio;
     if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));
     for (const auto& audio : measured) bytes += text_bytes(audio.first);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "core/track.h"
@@ -12,13 +13,16 @@ namespace cue {
 
 class numbered_tracks {
 public:
-    using iterator = std::vector<track>::iterator;
-    using const_iterator = std::vector<track>::const_iterator;
+    using value_type = std::pair<int, track>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
 
     numbered_tracks() = default;
-    // Each record under its own number; of a number given more than once, the first. Records
-    // already in order, as a sheet's usually are, keep the block they came in.
+    // Each record under its own number; of a number given more than once, the first.
     explicit numbered_tracks(std::vector<track> tracks);
+
+    // Adds the record unless the number is there already, as a map would.
+    std::pair<iterator, bool> emplace(int number, track record);
 
     iterator find(int number);
     const_iterator find(int number) const;
@@ -38,7 +42,7 @@ public:
     std::size_t capacity() const { return items_.capacity(); }
 
 private:
-    std::vector<track> items_;
+    std::vector<value_type> items_;
 };
 
 }  // namespace cue

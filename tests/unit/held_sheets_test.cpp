@@ -14,16 +14,16 @@
 namespace {
 
 cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
-    std::vector<cue::track> records;
+    cue::numbered_tracks map;
     for (int n = 1; n <= tracks; ++n) {
         cue::track t;
         t.number = n;
         t.title = title;
         t.directory = "C:\\Music\\Some Performer\\Some Album\\";
-        records.push_back(t);
+        map.emplace(n, t);
     }
     cue::held_sheet sheet;
-    sheet.tracks = std::make_shared<const cue::numbered_tracks>(std::move(records));
+    sheet.tracks = std::make_shared<const cue::numbered_tracks>(std::move(map));
     return sheet;
 }
 
@@ -137,36 +137,33 @@ TEST(held_sheets, trust_runs_from_the_latest_check) {
 }
 
 // A snapshot keeps its records in number order, one a number (the first given), and finds
-// each by number like a map, whatever order the sheet gave them in. Records already in order
-// keep the block they came in.
+// each by number like a map, whatever order the sheet gave them in.
 TEST(held_sheets, a_snapshot_keeps_the_first_record_of_each_number_in_order) {
-    const auto records = [](const std::vector<std::pair<int, const char*>>& given) {
-        std::vector<cue::track> made;
-        for (const auto& [number, title] : given) {
-            cue::track t;
-            t.number = number;
-            t.title = title;
-            made.push_back(t);
-        }
-        return made;
-    };
-    const cue::numbered_tracks tracks(records(
-        {{5, "five"}, {2, "two"}, {9, "nine"}, {2, "second two"}, {1, "one"}, {5, "again"}}));
+    std::vector<cue::track> given;
+    for (const auto& [number, title] : std::vector<std::pair<int, const char*>>{
+             {5, "five"}, {2, "two"}, {9, "nine"}, {2, "second two"}, {1, "one"}, {5, "again"}}) {
+        cue::track t;
+        t.number = number;
+        t.title = title;
+        given.push_back(t);
+    }
+    cue::numbered_tracks tracks(given);
     std::vector<std::pair<int, std::string>> kept;
-    for (const cue::track& t : tracks) kept.emplace_back(t.number, t.title);
+    for (const auto& [number, t] : tracks) kept.emplace_back(number, t.title);
     EXPECT_EQ(kept, (std::vector<std::pair<int, std::string>>{
                         {1, "one"}, {2, "two"}, {5, "five"}, {9, "nine"}}));
+    EXPECT_EQ(tracks.capacity(), 4u) << "one block, exactly as large as the records";
     for (const int absent : {0, 3, 6, 10, -1}) {
         EXPECT_EQ(tracks.find(absent), tracks.end()) << absent;
         EXPECT_EQ(tracks.count(absent), 0u) << absent;
         EXPECT_THROW(tracks.at(absent), std::out_of_range) << absent;
     }
     EXPECT_EQ(tracks.at(9).title, "nine");
-    EXPECT_EQ(std::next(tracks.find(2))->number, 5);
-
-    std::vector<cue::track> in_order = records({{1, "one"}, {2, "two"}, {4, "four"}});
-    const cue::track* block = in_order.data();
-    const cue::numbered_tracks adopted(std::move(in_order));
-    EXPECT_EQ(&*adopted.begin(), block);
-    EXPECT_EQ(adopted.at(4).title, "four");
+    cue::track three;
+    three.title = "three";
+    EXPECT_TRUE(tracks.emplace(3, three).second);
+    EXPECT_FALSE(tracks.emplace(5, three).second);
+    EXPECT_EQ(tracks.find(3)->second.title, "three");
+    EXPECT_EQ(std::next(tracks.find(2))->first, 3);
+    EXPECT_EQ(tracks.at(5).title, "five");
 }
