@@ -32,14 +32,12 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
                               sizeof(std::size_t)) +
                         block(4 * sizeof(void*)) + sizeof(void*);
     bytes += text_bytes(sheet_path);
-    // The snapshot's block: its counts, as a shared block made in place keeps them, and
-    // the tracks' own record; then the block of the records.
-    const numbered_tracks& tracks = *sheet.tracks;
-    bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(numbered_tracks));
-    if (tracks.capacity() > 0) {
-        bytes += block(tracks.capacity() * sizeof(numbered_tracks::value_type));
+    // The snapshot's one block: its counts, as a shared block made in place keeps them,
+    // and the map's own record.
+    bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(sheet_track_map));
+    for (const auto& numbered : *sheet.tracks) {
+        bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
     }
-    for (const auto& numbered : tracks) bytes += track_bytes(numbered.second);
     const auto& measured = sheet.basis.measured_audio;
     if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));
     for (const auto& audio : measured) bytes += text_bytes(audio.first);

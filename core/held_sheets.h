@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/numbered_tracks.h"
 #include "core/track.h"
 
 namespace cue {
 
-using held_tracks = std::shared_ptr<const numbered_tracks>;
+using sheet_track_map = std::map<int, track>;
+using held_tracks = std::shared_ptr<const sheet_track_map>;
 // One record of a held_tracks snapshot, sharing its ownership.
 using held_track = std::shared_ptr<const track>;
 

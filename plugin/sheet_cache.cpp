@@ -15,7 +15,7 @@ namespace cue {
 
 namespace {
 
-using track_map = numbered_tracks;
+using track_map = std::map<int, track>;
 
 std::mutex cache_lock;
 held_sheets sheet_cache(sheet_cache_bytes);

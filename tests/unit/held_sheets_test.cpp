@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
 cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
-    cue::numbered_tracks map;
+    cue::sheet_track_map map;
     for (int n = 1; n <= tracks; ++n) {
         cue::track t;
         t.number = n;
@@ -23,7 +20,7 @@ cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
         map.emplace(n, t);
     }
     cue::held_sheet sheet;
-    sheet.tracks = std::make_shared<const cue::numbered_tracks>(std::move(map));
+    sheet.tracks = std::make_shared<const cue::sheet_track_map>(std::move(map));
     return sheet;
 }
 
@@ -134,36 +131,4 @@ TEST(held_sheets, trust_runs_from_the_latest_check) {
     sheet.checked(5000);
     sheet.checked(4000);
     EXPECT_EQ(sheet.checked_at, 5000u);
-}
-
-// A snapshot keeps its records in number order, one a number (the first given), and finds
-// each by number like a map, whatever order the sheet gave them in.
-TEST(held_sheets, a_snapshot_keeps_the_first_record_of_each_number_in_order) {
-    std::vector<cue::track> given;
-    for (const auto& [number, title] : std::vector<std::pair<int, const char*>>{
-             {5, "five"}, {2, "two"}, {9, "nine"}, {2, "second two"}, {1, "one"}, {5, "again"}}) {
-        cue::track t;
-        t.number = number;
-        t.title = title;
-        given.push_back(t);
-    }
-    cue::numbered_tracks tracks(given);
-    std::vector<std::pair<int, std::string>> kept;
-    for (const auto& [number, t] : tracks) kept.emplace_back(number, t.title);
-    EXPECT_EQ(kept, (std::vector<std::pair<int, std::string>>{
-                        {1, "one"}, {2, "two"}, {5, "five"}, {9, "nine"}}));
-    EXPECT_EQ(tracks.capacity(), 4u) << "one block, exactly as large as the records";
-    for (const int absent : {0, 3, 6, 10, -1}) {
-        EXPECT_EQ(tracks.find(absent), tracks.end()) << absent;
-        EXPECT_EQ(tracks.count(absent), 0u) << absent;
-        EXPECT_THROW(tracks.at(absent), std::out_of_range) << absent;
-    }
-    EXPECT_EQ(tracks.at(9).title, "nine");
-    cue::track three;
-    three.title = "three";
-    EXPECT_TRUE(tracks.emplace(3, three).second);
-    EXPECT_FALSE(tracks.emplace(5, three).second);
-    EXPECT_EQ(tracks.find(3)->second.title, "three");
-    EXPECT_EQ(std::next(tracks.find(2))->first, 3);
-    EXPECT_EQ(tracks.at(5).title, "five");
 }

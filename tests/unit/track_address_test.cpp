@@ -139,7 +139,7 @@ TEST(track_records, stored_tracks_keep_the_first_of_a_number_and_the_album_perfo
         tracks[i].performer = given[i].performer;
         tracks[i].album_performer = "Album Artist";
     }
-    const cue::numbered_tracks stored = cue::stored_tracks(tracks);
+    const std::map<int, cue::track> stored = cue::stored_tracks(tracks);
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored.at(1).performer, "Guest");
     EXPECT_EQ(stored.at(2).title, "first 2");
