@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/round_figures.h"
 #include "fixture_audio.h"
 #include "flac_bytes.h"
 #include "player.h"
@@ -291,13 +292,11 @@ double file_work_us(const std::vector<std::string>& files, In_Module* decoder, i
 }
 
 // "median (lowest to highest)" of the samples.
-std::string spread(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const std::size_t n = samples.size();
-    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+std::string spread(const std::vector<double>& samples) {
+    const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());
     char text[96];
-    std::snprintf(text, sizeof text, "%.2f (%.2f to %.2f)", median, samples.front(),
-                  samples.back());
+    std::snprintf(text, sizeof text, "%.2f (%.2f to %.2f)", bench::median(samples), *lowest,
+                  *highest);
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/round_figures.h"
 #include "player_folder.h"
 #include "plugin/file_redirection.h"
 #include "plugin/hook_installers.h"
@@ -26,10 +27,7 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr int rounds = 41;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 // Calls alternate, so that both sides see the same moments of the machine.
 template <class Hooked, class Real>

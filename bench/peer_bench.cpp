@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/round_figures.h"
 #include "core/cue_reader.h"
 #include "core/flac_reader.h"
 #include "tests/fixtures/flac_bytes.h"
@@ -77,11 +78,7 @@ struct result {
     }
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 struct side {
     side(const char* side_name, std::function<void()> unit) : name(side_name), work(std::move(unit)) {}
