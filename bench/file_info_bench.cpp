@@ -18,7 +18,10 @@
 // written once, one a side, so that a run writes a few MB instead of tens of GB; a
 // round's files are removed while the next round's are written, and the last round's at
 // the end, so that a run leaves nothing behind. The later passes (median and spread) ask
-// the collection of the order's last DLL round again, from the cache.
+// the collection of the order's last DLL round again, from the cache, at once; the checked
+// passes ask it as many times as there are rounds, each after the cache's trust has run
+// out (as a playlist shown again a while later does), so that every sheet's file and its
+// measured audio file are looked at again.
 //
 // The private bytes are taken before the first round, after the first round of the first
 // order (1,000 sheets cached), and at the end (the cache at its bound). A first reading
@@ -45,7 +48,7 @@
 #include "flac_bytes.h"
 #include "player.h"
 #include "player_folder.h"
-#include "plugin/sheet_cache.h"  // the bound it prints
+#include "plugin/sheet_cache.h"  // the bound and the trust it prints
 
 namespace {
 
@@ -337,8 +340,10 @@ int main(int argc, char** argv) {
     std::printf("µs an entry; each cell: the median of the rounds (the lowest to the highest)\n\n"
                 "| order | first pass | its files opened and read alone | the same, the decoder "
                 "asked the audio lengths | the DLL's own: first pass minus the decoder's | later "
-                "passes | wrong answers or unread files |\n"
-                "|---|---:|---:|---:|---:|---:|---:|\n");
+                "passes | later passes, each after the trust of %.1f s ran out | wrong answers "
+                "or unread files |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|\n",
+                cue::sheet_trusted_ms / 1000.0);
     const char* orders[] = {"album", "shuffled", "round-robin"};
     std::size_t before = 0;
     std::size_t first_cached = 0;
@@ -390,10 +395,15 @@ int main(int argc, char** argv) {
         for (int pass = 0; pass < later_passes; ++pass) {
             later.push_back(pass_us(quorvel, current[quorvel_side].playlist, wrong));
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %d |\n", order,
+        std::vector<double> checked;
+        for (int pass = 0; pass < rounds; ++pass) {
+            Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 50);
+            checked.push_back(pass_us(quorvel, current[quorvel_side].playlist, wrong));
+        }
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %d |\n", order,
                     spread(times[quorvel_side]).c_str(), spread(times[files_side]).c_str(),
                     spread(times[decoder_side]).c_str(), spread(own).c_str(),
-                    spread(later).c_str(), wrong);
+                    spread(later).c_str(), spread(checked).c_str(), wrong);
         failures += wrong;
     }
     const std::size_t end = private_bytes();
