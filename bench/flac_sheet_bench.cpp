@@ -1,5 +1,5 @@
 // How much of a FLAC file read_flac_sheet reads and how long one read takes, open and
-// close included. Without a file it builds one with 30 MiB of pictures around the
+// close included: under Windows through the DLL's own source, natively through stdio. Without a file it builds one with 30 MiB of pictures around the
 // CUESHEET, in the temporary folder, and removes it afterwards; then it times files whose
 // sheet is a CUE text kept in a CUESHEET= tag, of 10,000 to 80,000 tracks, where the time
 // per track should stay flat.
@@ -13,8 +13,17 @@
 
 #include "core/flac_reader.h"
 #include "tests/fixtures/flac_bytes.h"
+#ifdef _WIN32
+#include "platform/handle_source.h"
+#endif
 
 namespace {
+
+#ifdef _WIN32
+using reading_source = cue::handle_source;
+#else
+using reading_source = cue::file_source;
+#endif
 
 std::string tag_sheet_flac(int tracks) {
     std::ostringstream text;
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
 
     bool whole = false;
     {
-        cue::file_source source(path);
+        reading_source source(path);
         if (!source.is_open() || reads <= 0) {
             std::fprintf(stderr, "usage: flac_sheet_bench [FLAC_FILE [READS]]\n");
             return 2;
@@ -83,7 +92,8 @@ int main(int argc, char** argv) {
 
     const auto begin = std::chrono::steady_clock::now();
     for (long i = 0; i < reads; ++i) {
-        cue::read_flac_sheet(path);
+        reading_source source(path);
+        cue::read_flac_sheet(source);
     }
     const std::chrono::duration<double, std::micro> spent =
         std::chrono::steady_clock::now() - begin;

@@ -33,6 +33,7 @@ bool handle_source::read(char* out, std::size_t n) {
         const auto asked = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
         if (!ReadFile(handle_, out, asked, &got, nullptr) || got == 0) return false;
         position_ += got;
+        bytes_read_ += got;
         out += got;
         n -= got;
     }

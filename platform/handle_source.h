@@ -26,6 +26,7 @@ public:
     std::uint64_t size() const override { return size_; }
     bool read(char* out, std::size_t n) override;
     bool skip(std::uint64_t n) override;
+    std::uint64_t bytes_read() const { return bytes_read_; }
 
 private:
     void* handle_;
@@ -33,6 +34,7 @@ private:
     std::optional<file_stamp> stamp_;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;
+    std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace cue
