@@ -1,7 +1,6 @@
 #include "core/text_encoding.h"
 
-#include <cstdint>
-#include <cstring>
+#include "core/byte_words.h"
 
 namespace cue {
 
@@ -9,17 +8,13 @@ namespace {
 
 using byte = unsigned char;
 
-std::uint64_t word_at(const byte* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
+words::word word_at(const byte* p) { return words::load(reinterpret_cast<const char*>(p)); }
 
 // Of the 32 bytes at p, as four loads of eight bytes: copied into an array first, the loads
 // waited on the copy's wider stores.
 bool any_high_bit(const byte* p) {
-    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
-    return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & high_bits) != 0;
+    return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) &
+            words::high_bits) != 0;
 }
 
 // The first byte from p on with its high bit set, or end. Sheets are mostly ASCII: 32 bytes
