@@ -11,6 +11,7 @@ handle_source::handle_source(const std::string& path)
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, 0, nullptr)) {
     if (handle_ == INVALID_HANDLE_VALUE) return;
+    // Not GetFileInformationByHandle: Wine asks the volume too, for a millisecond.
     LARGE_INTEGER file_size;
     if (!GetFileSizeEx(handle_, &file_size) || file_size.QuadPart < 0) return;
     size_ = static_cast<std::uint64_t>(file_size.QuadPart);

@@ -1,6 +1,6 @@
-// A FLAC file as the DLL reads its metadata: opened straight through the system, each read
-// one call, and the stamp the cache keeps taken from the open file rather than by a look
-// of its own before the open.
+// A file the DLL reads, a sheet whole or a FLAC file's metadata block by block: opened
+// straight through the system, each read one call, and the stamp the cache keeps taken
+// from the open file, before anything is read, rather than by a look of its own.
 #pragma once
 
 #include <cstddef>
