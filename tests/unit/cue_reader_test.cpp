@@ -55,6 +55,17 @@ private:
     std::size_t size_;
 };
 
+// A sheet of one track that ends with the line, parsed from a block of exactly its size,
+// and its track as describe puts it; "N tracks" when it does not have one track.
+template <class Describe>
+std::string track_after(const std::string& line, Describe describe) {
+    const exact_bytes text(
+        std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + line);
+    const cue::parsed_sheet parsed = cue::parse_sheet(text.view(), "C:\\m\\x.cue");
+    if (parsed.tracks.size() != 1) return std::to_string(parsed.tracks.size()) + " tracks";
+    return describe(parsed.tracks[0]);
+}
+
 TEST(cue_time, converts_frames_at_75_per_second_truncating) {
     const struct {
         const char* time;
@@ -173,14 +184,10 @@ TEST(cue_keywords, only_whole_words_count_up_to_the_end_of_the_input) {
         {"INDEX 01 00:00:01\nTITLE \"late\"", "late/-"},
     };
     for (const auto& c : cases) {
-        const exact_bytes text(
-            std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line);
-        const cue::parsed_sheet parsed = cue::parse_sheet(text.view(), "C:\\m\\x.cue");
-        ASSERT_EQ(parsed.tracks.size(), 1u) << c.line;
-        const cue::parsed_track& t = parsed.tracks[0];
-        const std::string got =
-            (t.title_statement ? std::string(t.title) : "-") + '/' +
-            (t.performer_statement ? std::string(t.performer) : "-");
+        const std::string got = track_after(c.line, [](const cue::parsed_track& t) {
+            return (t.title_statement ? std::string(t.title) : "-") + '/' +
+                   (t.performer_statement ? std::string(t.performer) : "-");
+        });
         EXPECT_EQ(got, c.expected) << c.line;
     }
 }
@@ -566,16 +573,14 @@ TEST(cue_remarks, only_whole_names_count_up_to_the_end_of_the_input) {
         {"REMGENRE Rock", "-/-/-"},
     };
     for (const auto& c : cases) {
-        const exact_bytes text(
-            std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line);
-        const cue::parsed_sheet parsed = cue::parse_sheet(text.view(), "C:\\m\\x.cue");
-        ASSERT_EQ(parsed.tracks.size(), 1u) << c.line;
-        const cue::parsed_track& t = parsed.tracks[0];
-        std::string got;
-        for (const auto& value : {t.genre, t.date, t.comment}) {
-            if (!got.empty()) got += '/';
-            got += value ? std::string(*value) : "-";
-        }
+        const std::string got = track_after(c.line, [](const cue::parsed_track& t) {
+            std::string remarks;
+            for (const auto& value : {t.genre, t.date, t.comment}) {
+                if (!remarks.empty()) remarks += '/';
+                remarks += value ? std::string(*value) : "-";
+            }
+            return remarks;
+        });
         EXPECT_EQ(got, c.expected) << c.line;
     }
 }
