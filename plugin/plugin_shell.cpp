@@ -16,6 +16,7 @@
 #include "plugin/playback_lock.h"
 #include "plugin/playback_state.h"
 #include "plugin/settings.h"
+#include "plugin/sheet_cache.h"
 #include "plugin/user_interface.h"
 
 namespace cue {
@@ -49,6 +50,7 @@ void WA_CDECL init() {
 }
 
 void WA_CDECL quit() {
+    stop_sheet_checks();
     playback_guard hold;
     playback().active_delegate = nullptr;
 }

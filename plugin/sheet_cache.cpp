@@ -1,5 +1,6 @@
 #include "plugin/sheet_cache.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "core/held_sheets.h"
 #include "platform/file_bytes.h"
 #include "platform/file_change.h"
+#include "platform/worker_thread.h"
 #include "plugin/sheet_resolver.h"
 
 namespace cue {
@@ -22,6 +24,8 @@ held_sheets sheet_cache(sheet_cache_bytes);
 // Counts forget_sheet calls: a resolution that began before one may have read the sheet
 // before it was rewritten, so its tracks answer the caller but are not kept.
 unsigned long long forgotten = 0;
+// Checks of held sheets past their trust; it ends after some idle seconds, and at Quit.
+worker_thread sheet_checks(10000);
 
 // The sheets this thread is resolving, innermost first. A delegate asked for a length may
 // call the player, which asks us about a track of that very sheet: the answer is "not
@@ -52,48 +56,64 @@ private:
     resolution entry_;
 };
 
+// Looks at the files a held reading rests on and drops the reading when one of them
+// changed or went, or when an audio file it names was missing (it may have turned up), so
+// that the next look-up reads the sheet again. Runs on the checks' thread, the looks
+// outside the lock. A reading replaced or dropped meanwhile is left as it is.
+void check_reading(const std::string& sheet_path, const held_tracks& reading,
+                   const file_stamp& stamp, const reading_basis& basis) {
+    bool unchanged = !basis.audio_missing && file_stamp_of(sheet_path) == stamp;
+    for (const auto& [audio, measured] : basis.measured_audio) {
+        if (unchanged && file_stamp_of(audio) != measured) unchanged = false;
+    }
+    const std::uint64_t now = clock_ms();
+    std::lock_guard<std::mutex> hold(cache_lock);
+    held_sheet* held = sheet_cache.find(sheet_path);
+    if (!held || held->tracks != reading) return;
+    if (unchanged) {
+        held->checked(now);
+    } else {
+        sheet_cache.erase(sheet_path);
+    }
+}
+
 // Answers use(tracks), called under the lock with the sheet's held snapshot, resolving the
-// sheet first, outside the lock, when it is not held or its file changed. A sheet without
+// sheet first, outside the lock, when it is not held. A held sheet past its trust is
+// answered as held, and its files are looked at on the checks' thread meanwhile: the
+// player's threads never wait for the disk over a sheet they already have. A sheet without
 // tracks is held like any other; one whose file cannot be opened is not held, and answers
-// an empty (null) handle as a sheet being resolved on this thread does. A held sheet still
-// trusted is answered without a copy of its path.
+// an empty (null) handle as a sheet being resolved on this thread does. A held sheet is
+// answered without a copy of its path.
 template <class Handle, class Use>
 Handle with_sheet(std::string_view sheet_view, Use use) {
     if (sheet_view.empty()) return nullptr;
     unsigned long long forgotten_before = 0;
-    std::optional<file_stamp> held_stamp;
-    reading_basis held_basis;
     {
-        const std::uint64_t now = clock_ms();
-        std::lock_guard<std::mutex> hold(cache_lock);
-        held_sheet* held = sheet_cache.find(sheet_view);
-        if (held && held->trusted_at(now, sheet_trusted_ms)) return use(held->tracks);
-        if (held) {
-            held_stamp = held->stamp;
-            held_basis = held->basis;
+        std::function<void()> check;
+        Handle answer;
+        bool answered = false;
+        {
+            const std::uint64_t now = clock_ms();
+            std::lock_guard<std::mutex> hold(cache_lock);
+            held_sheet* held = sheet_cache.find(sheet_view);
+            if (held) {
+                if (!held->trusted_at(now, sheet_trusted_ms)) {
+                    check = [path = std::string(sheet_view), reading = held->tracks,
+                             stamp = held->stamp, basis = held->basis] {
+                        check_reading(path, reading, stamp, basis);
+                    };
+                    // Trusted again while the check runs, so that it is posted once.
+                    held->checked(now);
+                }
+                answer = use(held->tracks);
+                answered = true;
+            }
+            forgotten_before = forgotten;
         }
-        forgotten_before = forgotten;
+        if (check) sheet_checks.post(std::move(check));
+        if (answered) return answer;
     }
     const std::string sheet_path(sheet_view);
-    if (held_stamp) {
-        std::optional<file_stamp> stamp = file_stamp_of(sheet_path);
-        // A reading that missed an audio file, or measured one that has changed since, is
-        // as stale as one of a changed sheet.
-        if (held_basis.audio_missing) stamp.reset();
-        for (const auto& [audio, measured] : held_basis.measured_audio) {
-            if (stamp && file_stamp_of(audio) != measured) stamp.reset();
-        }
-        const std::uint64_t now = clock_ms();
-        std::lock_guard<std::mutex> hold(cache_lock);
-        held_sheet* held = sheet_cache.find(sheet_path);
-        // Another thread may have read the sheet again meanwhile: its reading stands.
-        if (held && (held->stamp != *held_stamp || (stamp && *stamp == held->stamp))) {
-            if (stamp && *stamp == held->stamp) held->checked(now);
-            return use(held->tracks);
-        }
-        sheet_cache.erase(sheet_path);
-        forgotten_before = forgotten;
-    }
     if (is_resolving(sheet_path)) return nullptr;
     std::optional<track_map> tracks;
     std::optional<file_stamp> stamp;
@@ -134,6 +154,8 @@ std::vector<int> list_sheet_tracks(const std::string& sheet_path) {
     if (read_file_bytes(sheet_path, max_sheet_bytes, bytes) != file_read::read) return {};
     return list_track_numbers(bytes);
 }
+
+void stop_sheet_checks() { sheet_checks.stop(1000); }
 
 void forget_all_sheets() {
     std::lock_guard<std::mutex> hold(cache_lock);

@@ -2,12 +2,13 @@
 // the sheet path exactly as given and by track number. A sheet is resolved only when it is
 // not held, with no lock held; the sheets held take at most sheet_cache_bytes, the least
 // recently used leaving first. A held sheet whose file was last found unchanged less than
-// sheet_trusted_ms ago is answered as it is; an older one is checked first (size and
-// last-write time of the sheet and of the audio files whose lengths it measured), and read
-// again when one of them changed or went, or when an audio file it names was missing. A sheet that was read
-// and has no track is held too (a file that cannot be opened, or whose read came short, is
-// not). Safe to call from several threads at once, and from inside a resolution on the
-// same thread.
+// sheet_trusted_ms ago is answered as it is. An older one is answered as it is too, while a
+// thread of ours checks it (size and last-write time of the sheet and of the audio files
+// whose lengths it measured) and drops it when one of them changed or went, or when an
+// audio file it names was missing, so that the next look-up reads it again. A sheet that
+// was read and has no track is held too (a file that cannot be opened, or whose read came
+// short, is not). Safe to call from several threads at once, and from inside a resolution
+// on the same thread.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ std::vector<int> list_sheet_tracks(const std::string& sheet_path);
 
 // Drops the sheet's tracks, so that the next look-up reads the sheet file again.
 void forget_sheet(const std::string& sheet_path);
+
+// Ends the checks' thread, waiting a moment for a check under way: the player is about to
+// free the library. A later look-up starts it again.
+void stop_sheet_checks();
 
 // Drops every sheet: the options that shape a reading have changed.
 void forget_all_sheets();

@@ -1,7 +1,8 @@
 // The library freed by the host. Once its general purpose face has hooked the file
 // functions and subclassed the player's windows it stays, pinned, and those paths go on
-// answering; freed before that it really goes, and the delegate libraries its registry
-// loaded stay loaded: nothing is released while the library is being detached.
+// answering; freed before that it really goes, with the thread that checks held sheets
+// ended, and the delegate libraries its registry loaded stay loaded: nothing is released
+// while the library is being detached.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,10 @@ TEST(unload, a_library_that_hooked_nothing_goes_and_leaves_its_delegates_loaded)
         int length = 0;
         player.quorvel().GetFileInfo((sheet + ",2").c_str(), title, &length);
         ASSERT_EQ(length, 15000) << "the registry asked the delegate";
+        // Past its trust the sheet is checked on a thread of the library's, which its
+        // Quit ends.
+        Sleep(2100);
+        player.quorvel().GetFileInfo((sheet + ",2").c_str(), title, &length);
     }
     // The player has freed both libraries; only the registry's reference remains.
     EXPECT_EQ(GetModuleHandleA(folder.plugin_path().c_str()), nullptr);

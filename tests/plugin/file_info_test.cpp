@@ -180,6 +180,21 @@ TEST_F(file_info, a_held_sheet_follows_its_file_on_disk) {
     }
 }
 
+// A look-up past the trust does not wait for the disk: it answers what is held while a
+// thread of ours looks at the file, and the edit that look finds shows at a later look-up.
+TEST_F(file_info, a_sheet_past_its_trust_is_answered_as_held_while_it_is_checked) {
+    const std::string name = sheet + ",1";
+    EXPECT_EQ(info(name.c_str()).title, "The Band - One");
+    Sleep(50);  // file times tick coarsely on some file systems
+    std::string edited(sheet_text);
+    edited.replace(edited.find("\"One\""), 5, "\"Uno!\"");
+    folder.write_file("music\\album.cue", edited);
+    Sleep(2100);
+    EXPECT_EQ(info(name.c_str()).title, "The Band - One") << "the held reading, at once";
+    EXPECT_TRUE(player->run_until([&] { return info(name.c_str()).title == "The Band - Uno!"; },
+                                  500));
+}
+
 // What a reading rests on besides the sheet: an audio file that was missing and turns up
 // (a drive mounted late) and one that grows (an album still being copied) show within two
 // and a half seconds, though the sheet itself never changes.

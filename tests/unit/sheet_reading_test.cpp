@@ -50,6 +50,19 @@ protected:
     static bool has_track(const std::string& sheet_path, int n) {
         return cue::find_track(sheet_path, n) != nullptr;
     }
+    // A look-up past the trust answers what is held and posts a check to the cache's
+    // thread: whether a later look-up sees what that check found, within `ms`.
+    template <class Seen>
+    static bool seen_within(DWORD ms, Seen seen) {
+        const ULONGLONG deadline = GetTickCount64() + ms;
+        while (!seen()) {
+            if (GetTickCount64() > deadline) return false;
+            Sleep(10);
+        }
+        return true;
+    }
+    // Long enough for a check of a sheet on a local disk to have run.
+    static void let_the_check_run() { Sleep(300); }
 
     const host::player_folder& folder =
         test::lay_out({{"fixture_any_decoder.dll", "in_fixture.dll"}});
@@ -212,7 +225,8 @@ TEST_F(sheet_reading, the_first_of_two_tracks_with_one_number_is_kept) {
 }
 
 // A held sheet is trusted for two seconds: a request for a track it lacks fails without
-// reading the file. Then its file is looked at, and read again since it changed.
+// reading the file. Then its file is looked at on the cache's thread, and read again at a
+// later look-up since it changed.
 TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_changed) {
     audio("a.wav", 60000);
     const std::string first =
@@ -225,8 +239,9 @@ TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_c
     EXPECT_FALSE(has_track(first, 2));
 
     Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
+    EXPECT_EQ(track(first, 1).title, "old") << "answered as held while it is checked";
+    EXPECT_TRUE(seen_within(500, [&] { return has_track(first, 2); }));
     EXPECT_EQ(track(first, 1).title, "new");
-    EXPECT_TRUE(has_track(first, 2));
 }
 
 // A handle shares the reading it came from: when the sheet is dropped or read again, what
@@ -240,7 +255,11 @@ TEST_F(sheet_reading, a_handle_outlives_a_new_reading_of_its_sheet) {
         {"forgotten.cue", [](const std::string& path) { cue::forget_sheet(path); }},
         {"all-forgotten.cue", [](const std::string&) { cue::forget_all_sheets(); }},
         {"edited.cue",
-         [](const std::string&) { Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100); }},
+         [](const std::string& path) {
+             Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
+             cue::find_track(path, 1);  // posts the check
+             seen_within(500, [&] { return has_track(path, 2); });
+         }},
     };
     const std::string old_title = "The title of the first reading";  // on the heap
     for (const auto& way : ways) {
@@ -295,6 +314,8 @@ TEST_F(sheet_reading, an_unchanged_sheet_is_not_read_again_after_its_check) {
     CloseHandle(file);
 
     Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
+    EXPECT_EQ(cue::length_ms(track(path, 1)), 60000) << "answered as held while it is checked";
+    let_the_check_run();
     EXPECT_EQ(cue::length_ms(track(path, 1)), 60000) << "the check found a change that was not made";
     cue::forget_sheet(path);
     EXPECT_EQ(cue::length_ms(track(path, 1)), 30000) << "read again, the audio's new length";
