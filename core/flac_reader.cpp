@@ -394,9 +394,45 @@ bool read_comments(block_reader& block, flac_sheet* s, stream_facts& facts) {
     return true;
 }
 
+// The first bytes of a source read ahead in one call, then the rest of the source: a
+// FLAC file begins with its mark, a STREAMINFO block of a fixed size and the next block's
+// header, which are all read anyway.
+class read_ahead_source : public byte_source {
+public:
+    static constexpr std::size_t ahead_size = 4 + 4 + streaminfo_length + 4;
+
+    explicit read_ahead_source(byte_source& rest) : rest_(rest) {
+        const auto ahead = static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), ahead_size));
+        failed_ = !rest_.read(ahead_, ahead);
+        if (!failed_) end_ = ahead;
+    }
+    std::uint64_t size() const override { return rest_.size(); }
+    bool read(char* out, std::size_t n) override {
+        if (failed_) return false;
+        const std::size_t ahead = std::min(n, end_ - next_);
+        std::memcpy(out, ahead_ + next_, ahead);
+        next_ += ahead;
+        return ahead == n || rest_.read(out + ahead, n - ahead);
+    }
+    bool skip(std::uint64_t n) override {
+        if (failed_) return false;
+        const auto ahead = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - next_));
+        next_ += ahead;
+        return ahead == n || rest_.skip(n - ahead);
+    }
+
+private:
+    byte_source& rest_;
+    char ahead_[ahead_size];
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    bool failed_ = false;  // the source's place is then unknown
+};
+
 // Reads the metadata blocks up to the one flagged last. Comments go into `comments`
 // when it is given. Only the first STREAMINFO and the first CUESHEET count.
-bool read_metadata(byte_source& source, flac_sheet* comments, stream_facts& facts) {
+bool read_metadata(byte_source& file, flac_sheet* comments, stream_facts& facts) {
+    read_ahead_source source(file);
     const std::uint64_t size = source.size();
     // The mark and the first block's header come in one read.
     char start[8];
