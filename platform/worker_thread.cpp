@@ -26,28 +26,18 @@ worker_thread::~worker_thread() {
     if (thread_) CloseHandle(thread_);
 }
 
-bool worker_thread::post(std::function<void()> job) noexcept {
-    bool start = false;
-    bool wake = false;
+bool worker_thread::wake() noexcept {
     HANDLE ended = nullptr;
     {
         exclusive hold(lock_);
-        try {
-            jobs_.push_back(std::move(job));
-        } catch (...) {
-            return false;
+        due_ = true;
+        if (running_) {
+            if (std::exchange(waiting_, false)) WakeConditionVariable(&woken_);
+            return true;
         }
-        if (!running_) {
-            running_ = true;
-            start = true;
-            ended = std::exchange(thread_, nullptr);
-        } else if (waiting_) {
-            waiting_ = false;
-            wake = true;
-        }
+        running_ = true;
+        ended = std::exchange(thread_, nullptr);
     }
-    if (wake) WakeConditionVariable(&work_);
-    if (!start) return true;
     if (ended) CloseHandle(ended);
     // Only this thread touches library_ until the new thread has started and read it.
     library_ = nullptr;
@@ -55,11 +45,9 @@ bool worker_thread::post(std::function<void()> job) noexcept {
                        reinterpret_cast<LPCWSTR>(&worker_thread::run), &library_);
     HANDLE thread = CreateThread(nullptr, 0, &worker_thread::run, this, 0, nullptr);
     if (!thread) {
-        trace("no thread for background work: its jobs are dropped");
+        trace("no thread for background work: it waits for the next try");
         if (library_) FreeLibrary(library_);
-        std::deque<std::function<void()>> dropped;
         exclusive hold(lock_);
-        dropped.swap(jobs_);
         running_ = false;
         return false;
     }
@@ -69,19 +57,15 @@ bool worker_thread::post(std::function<void()> job) noexcept {
 }
 
 void worker_thread::stop(DWORD wait_ms) noexcept {
-    std::deque<std::function<void()>> dropped;
     HANDLE thread = nullptr;
-    bool wake = false;
     {
         exclusive hold(lock_);
         thread = std::exchange(thread_, nullptr);
         if (running_) {
             stopping_ = true;
-            dropped.swap(jobs_);
-            wake = std::exchange(waiting_, false);
+            if (std::exchange(waiting_, false)) WakeConditionVariable(&woken_);
         }
     }
-    if (wake) WakeConditionVariable(&work_);
     if (!thread) return;
     WaitForSingleObject(thread, wait_ms);
     CloseHandle(thread);
@@ -97,26 +81,22 @@ DWORD WINAPI worker_thread::run(void* worker) {
 }
 
 void worker_thread::serve() {
-    std::deque<std::function<void()>> dropped;
     exclusive hold(lock_);
     while (!stopping_) {
-        if (!jobs_.empty()) {
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
+        if (due_) {
+            due_ = false;
             ReleaseSRWLockExclusive(&lock_);
-            guarded_call("background job", [&job] { job(); });
-            job = nullptr;
+            guarded_call("background work", work_);
             AcquireSRWLockExclusive(&lock_);
             continue;
         }
         waiting_ = true;
-        const bool woken = SleepConditionVariableSRW(&work_, &lock_, idle_ms_, 0);
+        const bool woken = SleepConditionVariableSRW(&woken_, &lock_, idle_ms_, 0);
         waiting_ = false;
-        if (!woken && jobs_.empty()) break;
+        if (!woken && !due_) break;
     }
     stopping_ = false;
     running_ = false;
-    dropped.swap(jobs_);
 }
 
 }  // namespace cue

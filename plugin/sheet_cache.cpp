@@ -1,6 +1,5 @@
 #include "plugin/sheet_cache.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,7 +24,8 @@ held_sheets sheet_cache(sheet_cache_bytes);
 // before it was rewritten, so its tracks answer the caller but are not kept.
 unsigned long long forgotten = 0;
 // Checks of held sheets past their trust; it ends after some idle seconds, and at Quit.
-worker_thread sheet_checks(10000);
+void run_checks();
+worker_thread sheet_checks(&run_checks, 10000);
 
 // The sheets this thread is resolving, innermost first. A delegate asked for a length may
 // call the player, which asks us about a track of that very sheet: the answer is "not
@@ -56,24 +56,54 @@ private:
     resolution entry_;
 };
 
-// Looks at the files a held reading rests on and drops the reading when one of them
-// changed or went, or when an audio file it names was missing (it may have turned up), so
-// that the next look-up reads the sheet again. Runs on the checks' thread, the looks
-// outside the lock. A reading replaced or dropped meanwhile is left as it is.
-void check_reading(const std::string& sheet_path, const held_tracks& reading,
-                   const file_stamp& stamp, const reading_basis& basis) {
-    bool unchanged = !basis.audio_missing && file_stamp_of(sheet_path) == stamp;
-    for (const auto& [audio, measured] : basis.measured_audio) {
-        if (unchanged && file_stamp_of(audio) != measured) unchanged = false;
+// A held reading due for a look at the files it rests on.
+struct due_check {
+    std::string sheet_path;
+    held_tracks reading;
+    file_stamp stamp;
+    reading_basis basis;
+};
+std::vector<due_check> checks_due;  // under the lock
+constexpr DWORD check_gathering_ms = 50;
+
+// Whether the files a reading rests on are as they were: the sheet and every audio file
+// whose length it measured, and no audio file it names missing (it may have turned up).
+bool unchanged(const due_check& check) {
+    if (check.basis.audio_missing || file_stamp_of(check.sheet_path) != check.stamp) return false;
+    for (const auto& [audio, measured] : check.basis.measured_audio) {
+        if (file_stamp_of(audio) != measured) return false;
     }
-    const std::uint64_t now = clock_ms();
-    std::lock_guard<std::mutex> hold(cache_lock);
-    held_sheet* held = sheet_cache.find(sheet_path);
-    if (!held || held->tracks != reading) return;
-    if (unchanged) {
-        held->checked(now);
-    } else {
-        sheet_cache.erase(sheet_path);
+    return true;
+}
+
+// The checks' work: takes every check due, looks at the files with no lock held, and
+// under the lock trusts again each reading found unchanged and drops each other one, so
+// that the next look-up reads its sheet again. A reading replaced or dropped meanwhile is
+// left as it is.
+void run_checks() {
+    // A playlist drawn asks for many checks at once: they are taken together, once the
+    // player's thread is done asking.
+    Sleep(check_gathering_ms);
+    for (;;) {
+        std::vector<due_check> due;
+        {
+            std::lock_guard<std::mutex> hold(cache_lock);
+            due.swap(checks_due);
+        }
+        if (due.empty()) return;
+        std::vector<bool> kept(due.size());
+        for (std::size_t i = 0; i < due.size(); ++i) kept[i] = unchanged(due[i]);
+        const std::uint64_t now = clock_ms();
+        std::lock_guard<std::mutex> hold(cache_lock);
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            held_sheet* held = sheet_cache.find(due[i].sheet_path);
+            if (!held || held->tracks != due[i].reading) continue;
+            if (kept[i]) {
+                held->checked(now);
+            } else {
+                sheet_cache.erase(due[i].sheet_path);
+            }
+        }
     }
 }
 
@@ -89,7 +119,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
     if (sheet_view.empty()) return nullptr;
     unsigned long long forgotten_before = 0;
     {
-        std::function<void()> check;
+        bool check = false;
         Handle answer;
         bool answered = false;
         {
@@ -98,19 +128,18 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
             held_sheet* held = sheet_cache.find(sheet_view);
             if (held) {
                 if (!held->trusted_at(now, sheet_trusted_ms)) {
-                    check = [path = std::string(sheet_view), reading = held->tracks,
-                             stamp = held->stamp, basis = held->basis] {
-                        check_reading(path, reading, stamp, basis);
-                    };
-                    // Trusted again while the check runs, so that it is posted once.
+                    checks_due.push_back(
+                        {std::string(sheet_view), held->tracks, held->stamp, held->basis});
+                    // Trusted again while the check is due, so that it is asked for once.
                     held->checked(now);
+                    check = true;
                 }
                 answer = use(held->tracks);
                 answered = true;
             }
             forgotten_before = forgotten;
         }
-        if (check) sheet_checks.post(std::move(check));
+        if (check) sheet_checks.wake();
         if (answered) return answer;
     }
     const std::string sheet_path(sheet_view);
