@@ -21,7 +21,8 @@
 // the collection of the order's last DLL round again, from the cache, at once; the checked
 // passes ask it as many times as there are rounds, each after the cache's trust has run
 // out (as a playlist shown again a while later does), so that every sheet's file and its
-// measured audio file are looked at again.
+// measured audio file are looked at again, on the DLL's checking thread, while the pass is
+// answered from the cache.
 //
 // The private bytes are taken before the first round, after the first round of the first
 // order (1,000 sheets cached), and at the end (the cache at its bound). A first reading
