@@ -1,9 +1,9 @@
 // The sheets the cache holds, bounded by the memory their tracks take rather than by a
 // count: the least recently used leaves first. Each keeps the stamp its file had when it
-// was read and when that stamp was last found unchanged, so that a caller can tell a
-// sheet worth checking from one still trusted. A reading's tracks are shared and never
-// changed: a handle to them stays good after the sheet leaves or is read again, which
-// makes a new snapshot. Not guarded: its owner locks.
+// was read and when that stamp was last found unchanged (or a check of it asked for), so
+// that a caller can tell a sheet worth checking from one still trusted. A reading's tracks
+// are shared and never changed: a handle to them stays good after the sheet leaves or is
+// read again, which makes a new snapshot. Not guarded: its owner locks.
 #pragma once
 
 #include <cstddef>
@@ -57,7 +57,7 @@ struct held_sheet {
     bool trusted_at(std::uint64_t now, std::uint64_t trusted_ms) const {
         return now < checked_at || now - checked_at < trusted_ms;
     }
-    // A check found the file unchanged at `now`; a later one stands.
+    // A check found the file unchanged at `now`, or was asked for then; a later one stands.
     void checked(std::uint64_t now) {
         if (now > checked_at) checked_at = now;
     }

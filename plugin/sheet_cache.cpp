@@ -139,7 +139,12 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
             }
             forgotten_before = forgotten;
         }
-        if (check) sheet_checks.wake();
+        // Without a thread the checks would only pile up: the sheets are asked for again
+        // once their new trust runs out.
+        if (check && !sheet_checks.wake()) {
+            std::lock_guard<std::mutex> hold(cache_lock);
+            checks_due.clear();
+        }
         if (answered) return answer;
     }
     const std::string sheet_path(sheet_view);
