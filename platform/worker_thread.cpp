@@ -39,20 +39,26 @@ bool worker_thread::wake() noexcept {
         ended = std::exchange(thread_, nullptr);
     }
     if (ended) CloseHandle(ended);
-    // Only this thread touches library_ until the new thread has started and read it.
+    // Only this thread touches library_ until the new thread has started and read it. The
+    // thread starts suspended, so that a stop finds its handle from the start.
     library_ = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                       reinterpret_cast<LPCWSTR>(&worker_thread::run), &library_);
-    HANDLE thread = CreateThread(nullptr, 0, &worker_thread::run, this, 0, nullptr);
+    HANDLE thread = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCWSTR>(&worker_thread::run), &library_)) {
+        thread = CreateThread(nullptr, 0, &worker_thread::run, this, CREATE_SUSPENDED, nullptr);
+        if (!thread) FreeLibrary(library_);
+    }
     if (!thread) {
-        trace("no thread for background work: it waits for the next try");
-        if (library_) FreeLibrary(library_);
+        trace("no thread for background work");
         exclusive hold(lock_);
         running_ = false;
+        stopping_ = false;
         return false;
     }
+    // Resumed under the lock, so that no stop or later start closes the handle first.
     exclusive hold(lock_);
     thread_ = thread;
+    ResumeThread(thread);
     return true;
 }
 

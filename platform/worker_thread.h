@@ -19,7 +19,7 @@ public:
     worker_thread& operator=(const worker_thread&) = delete;
 
     // Has the work run soon, starting the thread when none runs. False when no thread
-    // could be started; the next wake tries again.
+    // could be started (the work is then the caller's to do); the next wake tries again.
     bool wake() noexcept;
 
     // Ends the thread, after the work it is doing, waiting up to wait_ms for that. A wake

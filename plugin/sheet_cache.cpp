@@ -24,8 +24,8 @@ held_sheets sheet_cache(sheet_cache_bytes);
 // before it was rewritten, so its tracks answer the caller but are not kept.
 unsigned long long forgotten = 0;
 // Checks of held sheets past their trust; it ends after some idle seconds, and at Quit.
-void run_checks();
-worker_thread sheet_checks(&run_checks, 10000);
+void gather_and_run_checks();
+worker_thread sheet_checks(&gather_and_run_checks, 10000);
 
 // The sheets this thread is resolving, innermost first. A delegate asked for a length may
 // call the player, which asks us about a track of that very sheet: the answer is "not
@@ -62,6 +62,7 @@ struct due_check {
     held_tracks reading;
     file_stamp stamp;
     reading_basis basis;
+    bool unchanged = false;  // what the look found
 };
 std::vector<due_check> checks_due;  // under the lock
 constexpr DWORD check_gathering_ms = 50;
@@ -76,14 +77,22 @@ bool unchanged(const due_check& check) {
     return true;
 }
 
-// The checks' work: takes every check due, looks at the files with no lock held, and
-// under the lock trusts again each reading found unchanged and drops each other one, so
-// that the next look-up reads its sheet again. A reading replaced or dropped meanwhile is
-// left as it is.
+// Under the lock: trusts the reading again from `looked_at` when the look found its files
+// unchanged, and otherwise drops it, so that the next look-up reads the sheet again. A
+// reading replaced or dropped meanwhile is left as it is.
+void apply_check(const due_check& check, std::uint64_t looked_at) {
+    held_sheet* held = sheet_cache.find(check.sheet_path);
+    if (!held || held->tracks != check.reading) return;
+    if (check.unchanged) {
+        held->checked(looked_at);
+    } else {
+        sheet_cache.erase(check.sheet_path);
+    }
+}
+
+// Takes every check due, looks at the files with no lock held, and applies what the looks
+// found under the lock, once for them all; until no check is due.
 void run_checks() {
-    // A playlist drawn asks for many checks at once: they are taken together, once the
-    // player's thread is done asking.
-    Sleep(check_gathering_ms);
     for (;;) {
         std::vector<due_check> due;
         {
@@ -91,61 +100,69 @@ void run_checks() {
             due.swap(checks_due);
         }
         if (due.empty()) return;
-        std::vector<bool> kept(due.size());
-        for (std::size_t i = 0; i < due.size(); ++i) kept[i] = unchanged(due[i]);
-        const std::uint64_t now = clock_ms();
+        const std::uint64_t looked_at = clock_ms();
+        for (due_check& check : due) check.unchanged = unchanged(check);
         std::lock_guard<std::mutex> hold(cache_lock);
-        for (std::size_t i = 0; i < due.size(); ++i) {
-            held_sheet* held = sheet_cache.find(due[i].sheet_path);
-            if (!held || held->tracks != due[i].reading) continue;
-            if (kept[i]) {
-                held->checked(now);
-            } else {
-                sheet_cache.erase(due[i].sheet_path);
-            }
-        }
+        for (const due_check& check : due) apply_check(check, looked_at);
     }
 }
 
+// The work of the checks' thread. A playlist drawn asks for many checks at once: they are
+// taken together, once the player's thread is done asking.
+void gather_and_run_checks() {
+    Sleep(check_gathering_ms);
+    run_checks();
+}
+
 // Answers use(tracks), called under the lock with the sheet's held snapshot, resolving the
-// sheet first, outside the lock, when it is not held. A held sheet past its trust is
-// answered as held, and its files are looked at on the checks' thread meanwhile: the
-// player's threads never wait for the disk over a sheet they already have. A sheet without
-// tracks is held like any other; one whose file cannot be opened is not held, and answers
-// an empty (null) handle as a sheet being resolved on this thread does. A held sheet is
-// answered without a copy of its path.
+// sheet first, outside the lock, when it is not held. A held sheet past its trust but
+// found unchanged less than sheet_grace_ms ago is answered as held, and its files are
+// looked at on the checks' thread meanwhile: a playlist drawn again and again never waits
+// for the disk. One found unchanged longer ago is looked at first, on this thread, so that
+// what is played or shown after a pause is what is on disk. A sheet without tracks is held
+// like any other; one whose file cannot be opened is not held, and answers an empty (null)
+// handle as a sheet being resolved on this thread does. A held sheet is answered without a
+// copy of its path.
 template <class Handle, class Use>
 Handle with_sheet(std::string_view sheet_view, Use use) {
     if (sheet_view.empty()) return nullptr;
     unsigned long long forgotten_before = 0;
+    std::optional<due_check> check_now;
     {
-        bool check = false;
+        bool check_behind = false;
         Handle answer;
-        bool answered = false;
         {
             const std::uint64_t now = clock_ms();
             std::lock_guard<std::mutex> hold(cache_lock);
             held_sheet* held = sheet_cache.find(sheet_view);
+            if (held && held->trusted_at(now, sheet_trusted_ms)) return use(held->tracks);
             if (held) {
-                if (!held->trusted_at(now, sheet_trusted_ms)) {
-                    checks_due.push_back(
-                        {std::string(sheet_view), held->tracks, held->stamp, held->basis});
+                due_check check{std::string(sheet_view), held->tracks, held->stamp, held->basis};
+                if (held->trusted_at(now, sheet_grace_ms)) {
+                    checks_due.push_back(std::move(check));
                     // Trusted again while the check is due, so that it is asked for once.
                     held->checked(now);
-                    check = true;
+                    check_behind = true;
+                    answer = use(held->tracks);
+                } else {
+                    check_now = std::move(check);
                 }
-                answer = use(held->tracks);
-                answered = true;
             }
             forgotten_before = forgotten;
         }
-        // Without a thread the checks would only pile up: the sheets are asked for again
-        // once their new trust runs out.
-        if (check && !sheet_checks.wake()) {
-            std::lock_guard<std::mutex> hold(cache_lock);
-            checks_due.clear();
+        if (check_behind) {
+            // Without a thread the checks are made here.
+            if (!sheet_checks.wake()) run_checks();
+            return answer;
         }
-        if (answered) return answer;
+    }
+    if (check_now) {
+        const std::uint64_t looked_at = clock_ms();
+        check_now->unchanged = unchanged(*check_now);
+        std::lock_guard<std::mutex> hold(cache_lock);
+        apply_check(*check_now, looked_at);
+        if (held_sheet* held = sheet_cache.find(sheet_view)) return use(held->tracks);
+        forgotten_before = forgotten;
     }
     const std::string sheet_path(sheet_view);
     if (is_resolving(sheet_path)) return nullptr;

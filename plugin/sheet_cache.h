@@ -2,13 +2,14 @@
 // the sheet path exactly as given and by track number. A sheet is resolved only when it is
 // not held, with no lock held; the sheets held take at most sheet_cache_bytes, the least
 // recently used leaving first. A held sheet whose file was last found unchanged less than
-// sheet_trusted_ms ago is answered as it is. An older one is answered as it is too, while a
-// thread of ours checks it (size and last-write time of the sheet and of the audio files
-// whose lengths it measured) and drops it when one of them changed or went, or when an
-// audio file it names was missing, so that the next look-up reads it again. A sheet that
-// was read and has no track is held too (a file that cannot be opened, or whose read came
-// short, is not). Safe to call from several threads at once, and from inside a resolution
-// on the same thread.
+// sheet_trusted_ms ago is answered as it is. Past that, its files are looked at (size and
+// last-write time of the sheet and of the audio files whose lengths it measured), and it is
+// dropped when one of them changed or went, or when an audio file it names was missing, so
+// that it is read again. Until sheet_grace_ms that look is made by a thread of ours while
+// the sheet is answered as held, so that it shows the change at a later look-up; after it
+// the look is made first. A sheet that was read and has no track is held too (a file that
+// cannot be opened, or whose read came short, is not). Safe to call from several threads
+// at once, and from inside a resolution on the same thread.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ namespace cue {
 // Some ten thousand tracks of ordinary sheets fit in a few megabytes.
 constexpr std::size_t sheet_cache_bytes = 16 * 1024 * 1024;
 constexpr std::uint64_t sheet_trusted_ms = 2000;
+// Past its trust, a sheet found unchanged less than this long ago is answered as held
+// while a thread of ours checks it; an older one is checked first.
+constexpr std::uint64_t sheet_grace_ms = 4000;
 
 // The held record of track `number`, null when the sheet has no such track. Nothing is
 // copied: the handle shares the sheet's snapshot, which stays as it is for as long as the

@@ -11,6 +11,7 @@
 #include "flac_bytes.h"
 #include "player.h"
 #include "player_folder.h"
+#include "plugin/sheet_cache.h"  // the trust and the grace
 
 namespace {
 
@@ -180,19 +181,32 @@ TEST_F(file_info, a_held_sheet_follows_its_file_on_disk) {
     }
 }
 
-// A look-up past the trust does not wait for the disk: it answers what is held while a
-// thread of ours looks at the file, and the edit that look finds shows at a later look-up.
-TEST_F(file_info, a_sheet_past_its_trust_is_answered_as_held_while_it_is_checked) {
-    const std::string name = sheet + ",1";
-    EXPECT_EQ(info(name.c_str()).title, "The Band - One");
-    Sleep(50);  // file times tick coarsely on some file systems
+// A look-up past the trust but within the grace does not wait for the disk: it answers
+// what is held while a thread of ours looks at the file, and the edit shows at a later
+// look-up. A sheet not asked for since its grace ran out is looked at first: what is
+// played or shown after a pause is what is on disk.
+TEST_F(file_info, past_its_trust_a_sheet_is_checked_behind_the_answer_until_its_grace_runs_out) {
+    const struct {
+        const char* name;
+        DWORD unasked_ms;
+        const char* first_answer;
+    } cases[] = {
+        {"music\\within.cue", static_cast<DWORD>(cue::sheet_trusted_ms) + 100, "The Band - One"},
+        {"music\\after.cue", static_cast<DWORD>(cue::sheet_grace_ms) + 100, "The Band - Uno!"},
+    };
     std::string edited(sheet_text);
     edited.replace(edited.find("\"One\""), 5, "\"Uno!\"");
-    folder.write_file("music\\album.cue", edited);
-    Sleep(2100);
-    EXPECT_EQ(info(name.c_str()).title, "The Band - One") << "the held reading, at once";
-    EXPECT_TRUE(player->run_until([&] { return info(name.c_str()).title == "The Band - Uno!"; },
-                                  500));
+    for (const auto& c : cases) {
+        const std::string name = folder.write_file(c.name, sheet_text) + ",1";
+        EXPECT_EQ(info(name.c_str()).title, "The Band - One") << c.name;
+        Sleep(50);  // file times tick coarsely on some file systems
+        folder.write_file(c.name, edited);
+        Sleep(c.unasked_ms);
+        EXPECT_EQ(info(name.c_str()).title, c.first_answer) << c.name;
+        EXPECT_TRUE(player->run_until(
+            [&] { return info(name.c_str()).title == "The Band - Uno!"; }, 2000))
+            << c.name;
+    }
 }
 
 // What a reading rests on besides the sheet: an audio file that was missing and turns up

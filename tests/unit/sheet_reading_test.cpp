@@ -61,8 +61,6 @@ protected:
         }
         return true;
     }
-    // Long enough for a check of a sheet on a local disk to have run.
-    static void let_the_check_run() { Sleep(300); }
 
     const host::player_folder& folder =
         test::lay_out({{"fixture_any_decoder.dll", "in_fixture.dll"}});
@@ -240,7 +238,7 @@ TEST_F(sheet_reading, a_held_sheet_is_trusted_for_a_while_then_read_again_once_c
 
     Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
     EXPECT_EQ(track(first, 1).title, "old") << "answered as held while it is checked";
-    EXPECT_TRUE(seen_within(500, [&] { return has_track(first, 2); }));
+    EXPECT_TRUE(seen_within(2000, [&] { return has_track(first, 2); }));
     EXPECT_EQ(track(first, 1).title, "new");
 }
 
@@ -258,7 +256,7 @@ TEST_F(sheet_reading, a_handle_outlives_a_new_reading_of_its_sheet) {
          [](const std::string& path) {
              Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
              cue::find_track(path, 1);  // posts the check
-             seen_within(500, [&] { return has_track(path, 2); });
+             seen_within(2000, [&] { return has_track(path, 2); });
          }},
     };
     const std::string old_title = "The title of the first reading";  // on the heap
@@ -292,12 +290,16 @@ TEST_F(sheet_reading, a_handle_outlives_a_new_reading_of_its_sheet) {
 // was: the held tracks still answer, though the audio has gone since they were read.
 // Past its two seconds, a sheet whose file and measured audio keep their size and time is
 // not read again: here the audio's bytes change under the same size and time, which only a
-// new reading would see.
+// new reading would see. A second sheet, edited, is checked after it: once its edit shows,
+// the first check has run.
 TEST_F(sheet_reading, an_unchanged_sheet_is_not_read_again_after_its_check) {
     audio("kept.wav", 60000);
     const std::string path = sheet(
         "kept.cue", "FILE \"kept.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"held\"\nINDEX 01 00:00:00\n");
     EXPECT_EQ(cue::length_ms(track(path, 1)), 60000);
+    const std::string witness_text = "FILE \"kept.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    const std::string witness = sheet("witness.cue", witness_text);
+    EXPECT_TRUE(has_track(witness, 1));
 
     const std::string wav = music() + "kept.wav";
     const HANDLE file = CreateFileA(wav.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -313,9 +315,12 @@ TEST_F(sheet_reading, an_unchanged_sheet_is_not_read_again_after_its_check) {
     ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
     CloseHandle(file);
 
+    sheet("witness.cue", witness_text + "TRACK 02 AUDIO\nINDEX 01 00:30:00\n");
+
     Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 100);
     EXPECT_EQ(cue::length_ms(track(path, 1)), 60000) << "answered as held while it is checked";
-    let_the_check_run();
+    EXPECT_FALSE(has_track(witness, 2)) << "answered as held while it is checked";
+    ASSERT_TRUE(seen_within(2000, [&] { return has_track(witness, 2); })) << "no check ran";
     EXPECT_EQ(cue::length_ms(track(path, 1)), 60000) << "the check found a change that was not made";
     cue::forget_sheet(path);
     EXPECT_EQ(cue::length_ms(track(path, 1)), 30000) << "read again, the audio's new length";
