@@ -22,7 +22,8 @@
 // passes ask it as many times as there are rounds, each after the cache's trust has run
 // out (as a playlist shown again a while later does), so that every sheet's file and its
 // measured audio file are looked at again, on the DLL's checking thread, while the pass is
-// answered from the cache.
+// answered from the cache; and as many times again, each after the grace within which the
+// cache checks behind its answers ran out, so that the pass makes every look itself.
 //
 // The private bytes are taken before the first round, after the first round of the first
 // order (1,000 sheets cached), and at the end (the cache at its bound). A first reading
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -49,7 +51,7 @@
 #include "flac_bytes.h"
 #include "player.h"
 #include "player_folder.h"
-#include "plugin/sheet_cache.h"  // the bound and the trust it prints
+#include "plugin/sheet_cache.h"  // the bound, the trust and the grace it prints
 
 namespace {
 
@@ -341,10 +343,10 @@ int main(int argc, char** argv) {
     std::printf("µs an entry; each cell: the median of the rounds (the lowest to the highest)\n\n"
                 "| order | first pass | its files opened and read alone | the same, the decoder "
                 "asked the audio lengths | the DLL's own: first pass minus the decoder's | later "
-                "passes | later passes, each after the trust of %.1f s ran out | wrong answers "
-                "or unread files |\n"
-                "|---|---:|---:|---:|---:|---:|---:|---:|\n",
-                cue::sheet_trusted_ms / 1000.0);
+                "passes | later passes, each after the trust of %.1f s ran out | later passes, "
+                "each after the grace of %.1f s ran out | wrong answers or unread files |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                cue::sheet_trusted_ms / 1000.0, cue::sheet_grace_ms / 1000.0);
     const char* orders[] = {"album", "shuffled", "round-robin"};
     std::size_t before = 0;
     std::size_t first_cached = 0;
@@ -396,15 +398,24 @@ int main(int argc, char** argv) {
         for (int pass = 0; pass < later_passes; ++pass) {
             later.push_back(pass_us(quorvel, current[quorvel_side].playlist, wrong));
         }
-        std::vector<double> checked;
-        for (int pass = 0; pass < rounds; ++pass) {
-            Sleep(static_cast<DWORD>(cue::sheet_trusted_ms) + 50);
-            checked.push_back(pass_us(quorvel, current[quorvel_side].playlist, wrong));
-        }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %d |\n", order,
+        // Past the trust by more than the checks of the pass before took to be made, so
+        // that every sheet is checked again; then past the grace, so that every look-up
+        // makes its look first.
+        const auto after_pauses = [&](std::uint64_t pause_ms) {
+            std::vector<double> passes;
+            for (int pass = 0; pass < rounds; ++pass) {
+                Sleep(static_cast<DWORD>(pause_ms) + 250);
+                passes.push_back(pass_us(quorvel, current[quorvel_side].playlist, wrong));
+            }
+            return passes;
+        };
+        const std::vector<double> checked = after_pauses(cue::sheet_trusted_ms);
+        const std::vector<double> paused = after_pauses(cue::sheet_grace_ms);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %d |\n", order,
                     spread(times[quorvel_side]).c_str(), spread(times[files_side]).c_str(),
                     spread(times[decoder_side]).c_str(), spread(own).c_str(),
-                    spread(later).c_str(), spread(checked).c_str(), wrong);
+                    spread(later).c_str(), spread(checked).c_str(), spread(paused).c_str(),
+                    wrong);
         failures += wrong;
     }
     const std::size_t end = private_bytes();
