@@ -1,7 +1,7 @@
 // The sheets the cache holds, bounded by the memory their tracks take rather than by a
 // count: the least recently used leaves first. Each keeps the stamp its file had when it
-// was read and when that stamp was last found unchanged (or a check of it asked for), so
-// that a caller can tell a sheet worth checking from one still trusted. A reading's tracks
+// was read, when that stamp was last found unchanged and when a check of it was last asked
+// for, so that a caller can tell a sheet worth checking from one still trusted. A reading's tracks
 // are shared and never changed: a handle to them stays good after the sheet leaves or is
 // read again, which makes a new snapshot. Not guarded: its owner locks.
 #pragma once
@@ -48,18 +48,31 @@ struct reading_basis {
 struct held_sheet {
     held_tracks tracks;  // never null
     file_stamp stamp;
-    std::uint64_t checked_at = 0;  // milliseconds, on the owner's clock
+    std::uint64_t checked_at = 0;  // read or last found unchanged; ms on the owner's clock
     reading_basis basis;
+    std::uint64_t check_asked_at = 0;  // a check asked for then may still be under way
 
-    // Checked less than trusted_ms before now. A caller reads its clock before it takes the
-    // owner's lock, so another thread may have checked the sheet after `now`: that check is
-    // as good as one made just now.
-    bool trusted_at(std::uint64_t now, std::uint64_t trusted_ms) const {
-        return now < checked_at || now - checked_at < trusted_ms;
+    // Found unchanged less than `ms` before now. A caller reads its clock before it takes
+    // the owner's lock, so another thread may have checked the sheet after `now`: that
+    // check is as good as one made just now.
+    bool checked_within(std::uint64_t now, std::uint64_t ms) const {
+        return recent(checked_at, now, ms);
     }
-    // A check found the file unchanged at `now`, or was asked for then; a later one stands.
+    // Found unchanged, or a check of it asked for, less than `trusted_ms` before now.
+    bool trusted_at(std::uint64_t now, std::uint64_t trusted_ms) const {
+        return checked_within(now, trusted_ms) || recent(check_asked_at, now, trusted_ms);
+    }
+    // A check found the file unchanged at `now`; a later one stands.
     void checked(std::uint64_t now) {
         if (now > checked_at) checked_at = now;
+    }
+    void check_asked(std::uint64_t now) {
+        if (now > check_asked_at) check_asked_at = now;
+    }
+
+private:
+    static bool recent(std::uint64_t at, std::uint64_t now, std::uint64_t ms) {
+        return now < at || now - at < ms;
     }
 };
 

@@ -26,39 +26,36 @@ worker_thread::~worker_thread() {
     if (thread_) CloseHandle(thread_);
 }
 
+// The thread is made under the lock, so that a stop finds it from the moment the worker
+// counts as running: making it takes no lock a caller of ours may hold.
 bool worker_thread::wake() noexcept {
-    HANDLE ended = nullptr;
-    {
-        exclusive hold(lock_);
-        due_ = true;
-        if (running_) {
-            if (std::exchange(waiting_, false)) WakeConditionVariable(&woken_);
-            return true;
-        }
-        running_ = true;
-        ended = std::exchange(thread_, nullptr);
+    exclusive hold(lock_);
+    due_ = true;
+    if (running_) {
+        if (std::exchange(waiting_, false)) WakeConditionVariable(&woken_);
+        return true;
     }
-    if (ended) CloseHandle(ended);
-    // Only this thread touches library_ until the new thread has started and read it. The
-    // thread starts suspended, so that a stop finds its handle from the start.
+    if (thread_) CloseHandle(std::exchange(thread_, nullptr));
+    stopping_ = false;
     library_ = nullptr;
-    HANDLE thread = nullptr;
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                           reinterpret_cast<LPCWSTR>(&worker_thread::run), &library_)) {
-        thread = CreateThread(nullptr, 0, &worker_thread::run, this, CREATE_SUSPENDED, nullptr);
-        if (!thread) FreeLibrary(library_);
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(&worker_thread::run), &library_)) {
+        trace("no reference to the library for a thread of its own");
+        return false;
+    }
+    // Suspended until its handle is kept: the thread reads library_ as it starts.
+    HANDLE thread = CreateThread(nullptr, 0, &worker_thread::run, this, CREATE_SUSPENDED, nullptr);
+    if (thread && ResumeThread(thread) == static_cast<DWORD>(-1)) {
+        TerminateThread(thread, 0);  // it never ran a line
+        CloseHandle(std::exchange(thread, nullptr));
     }
     if (!thread) {
         trace("no thread for background work");
-        exclusive hold(lock_);
-        running_ = false;
-        stopping_ = false;
+        FreeLibrary(library_);
         return false;
     }
-    // Resumed under the lock, so that no stop or later start closes the handle first.
-    exclusive hold(lock_);
     thread_ = thread;
-    ResumeThread(thread);
+    running_ = true;
     return true;
 }
 

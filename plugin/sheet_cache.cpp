@@ -66,6 +66,7 @@ struct due_check {
 };
 std::vector<due_check> checks_due;  // under the lock
 constexpr DWORD check_gathering_ms = 50;
+constexpr std::size_t max_checks_due = 10000;
 
 // Whether the files a reading rests on are as they were: the sheet and every audio file
 // whose length it measured, and no audio file it names missing (it may have turned up).
@@ -118,8 +119,9 @@ void gather_and_run_checks() {
 // sheet first, outside the lock, when it is not held. A held sheet past its trust but
 // found unchanged less than sheet_grace_ms ago is answered as held, and its files are
 // looked at on the checks' thread meanwhile: a playlist drawn again and again never waits
-// for the disk. One found unchanged longer ago is looked at first, on this thread, so that
-// what is played or shown after a pause is what is on disk. A sheet without tracks is held
+// for the disk. One found unchanged longer ago (however often its check was asked for) is
+// looked at first, on this thread, so that no answer is older than the grace and what is
+// played or shown after a pause is what is on disk. A sheet without tracks is held
 // like any other; one whose file cannot be opened is not held, and answers an empty (null)
 // handle as a sheet being resolved on this thread does. A held sheet is answered without a
 // copy of its path.
@@ -130,31 +132,38 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
     std::optional<due_check> check_now;
     {
         bool check_behind = false;
+        bool answered = false;
         Handle answer;
         {
             const std::uint64_t now = clock_ms();
             std::lock_guard<std::mutex> hold(cache_lock);
             held_sheet* held = sheet_cache.find(sheet_view);
-            if (held && held->trusted_at(now, sheet_trusted_ms)) return use(held->tracks);
+            if (held && held->trusted_at(now, sheet_trusted_ms) &&
+                held->checked_within(now, sheet_grace_ms)) {
+                return use(held->tracks);
+            }
             if (held) {
                 due_check check{std::string(sheet_view), held->tracks, held->stamp, held->basis};
-                if (held->trusted_at(now, sheet_grace_ms)) {
-                    checks_due.push_back(std::move(check));
-                    // Trusted again while the check is due, so that it is asked for once.
-                    held->checked(now);
-                    check_behind = true;
-                    answer = use(held->tracks);
-                } else {
+                if (!held->checked_within(now, sheet_grace_ms)) {
                     check_now = std::move(check);
+                } else {
+                    // Checks that cannot be made as fast as they are asked for stop being
+                    // asked: the grace runs out, and the look-ups make them.
+                    if (checks_due.size() < max_checks_due) {
+                        checks_due.push_back(std::move(check));
+                        // Trusted again while the check is due, so that it is asked for once.
+                        held->check_asked(now);
+                        check_behind = true;
+                    }
+                    answer = use(held->tracks);
+                    answered = true;
                 }
             }
             forgotten_before = forgotten;
         }
-        if (check_behind) {
-            // Without a thread the checks are made here.
-            if (!sheet_checks.wake()) run_checks();
-            return answer;
-        }
+        // Without a thread the checks are made here.
+        if (check_behind && !sheet_checks.wake()) run_checks();
+        if (answered) return answer;
     }
     if (check_now) {
         const std::uint64_t looked_at = clock_ms();

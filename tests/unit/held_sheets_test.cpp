@@ -109,26 +109,40 @@ TEST(held_sheets, a_handed_out_record_outlives_its_sheet) {
 
 }  // namespace
 
-// Trust lasts the given time after a check; a check another thread made after the caller
-// read its clock counts as fresh (the difference must not wrap), and a check never moves
-// the time back.
-TEST(held_sheets, trust_runs_from_the_latest_check) {
+// Trust lasts the given time after a check, or after a check was asked for; a check (or an
+// ask) another thread made after the caller read its clock counts as fresh (the difference
+// must not wrap), and neither time ever moves back. Whether the sheet was found unchanged
+// within a longer time counts the checks alone.
+TEST(held_sheets, trust_runs_from_the_latest_check_or_ask) {
     const struct {
         std::uint64_t checked_at;
+        std::uint64_t asked_at;
         std::uint64_t now;
-        bool trusted;
+        bool trusted;        // within 2000
+        bool checked_within;  // within 4000
     } cases[] = {
-        {1000, 1000, true}, {1000, 2999, true}, {1000, 3000, false},
-        {1000, 999, true},  // checked after `now` was read
-        {0, 1999, true},    {0, 5000, false},
+        {1000, 0, 1000, true, true},   {1000, 0, 2999, true, true},
+        {1000, 0, 3000, false, true},  {1000, 0, 4999, false, true},
+        {1000, 0, 5000, false, false}, {1000, 0, 999, true, true},  // checked after `now`
+        {0, 0, 1999, true, true},      {0, 0, 5000, false, false},
+        {1000, 3500, 4000, true, true},   // asked for half a second ago
+        {1000, 4500, 5500, true, false},  // asked for, but the check never came back
+        {1000, 3500, 5500, false, false}, {1000, 6000, 5500, true, false},
     };
     for (const auto& c : cases) {
         cue::held_sheet sheet;
         sheet.checked_at = c.checked_at;
-        EXPECT_EQ(sheet.trusted_at(c.now, 2000), c.trusted) << c.checked_at << " at " << c.now;
+        sheet.check_asked_at = c.asked_at;
+        EXPECT_EQ(sheet.trusted_at(c.now, 2000), c.trusted)
+            << c.checked_at << ", asked " << c.asked_at << ", at " << c.now;
+        EXPECT_EQ(sheet.checked_within(c.now, 4000), c.checked_within)
+            << c.checked_at << " at " << c.now;
     }
     cue::held_sheet sheet;
     sheet.checked(5000);
     sheet.checked(4000);
     EXPECT_EQ(sheet.checked_at, 5000u);
+    sheet.check_asked(7000);
+    sheet.check_asked(6000);
+    EXPECT_EQ(sheet.check_asked_at, 7000u);
 }
