@@ -14,6 +14,8 @@ namespace cue {
 class worker_thread {
 public:
     worker_thread(void (*work)(), DWORD idle_ms) : work_(work), idle_ms_(idle_ms) {}
+    // Only once no thread runs: a worker of the library's lives as long as the library,
+    // which its thread holds; any other is stopped first.
     ~worker_thread();
     worker_thread(const worker_thread&) = delete;
     worker_thread& operator=(const worker_thread&) = delete;
