@@ -27,7 +27,7 @@ worker_thread::~worker_thread() {
 }
 
 // The thread is made under the lock, so that a stop finds it from the moment the worker
-// counts as running: making it takes no lock a caller of ours may hold.
+// counts as running; it waits for the lock before it does anything of ours.
 bool worker_thread::wake() noexcept {
     exclusive hold(lock_);
     due_ = true;
@@ -43,12 +43,7 @@ bool worker_thread::wake() noexcept {
         trace("no reference to the library for a thread of its own");
         return false;
     }
-    // Suspended until its handle is kept: the thread reads library_ as it starts.
-    HANDLE thread = CreateThread(nullptr, 0, &worker_thread::run, this, CREATE_SUSPENDED, nullptr);
-    if (thread && ResumeThread(thread) == static_cast<DWORD>(-1)) {
-        TerminateThread(thread, 0);  // it never ran a line
-        CloseHandle(std::exchange(thread, nullptr));
-    }
+    HANDLE thread = CreateThread(nullptr, 0, &worker_thread::run, this, 0, nullptr);
     if (!thread) {
         trace("no thread for background work");
         FreeLibrary(library_);

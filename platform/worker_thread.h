@@ -22,6 +22,7 @@ public:
 
     // Has the work run soon, starting the thread when none runs. False when no thread
     // could be started (the work is then the caller's to do); the next wake tries again.
+    // Never called under the loader lock (DllMain, a TLS callback): a start takes it.
     bool wake() noexcept;
 
     // Ends the thread, after the work it is doing, waiting up to wait_ms for that. A wake
@@ -38,7 +39,7 @@ private:
     SRWLOCK lock_ = SRWLOCK_INIT;
     CONDITION_VARIABLE woken_ = CONDITION_VARIABLE_INIT;
     HANDLE thread_ = nullptr;    // the last thread started, until stop or the next start
-    HMODULE library_ = nullptr;  // the reference the starting thread hands the new one
+    HMODULE library_ = nullptr;  // the reference the waking thread hands the new one
     bool due_ = false;           // woken since the work last began
     bool running_ = false;
     bool waiting_ = false;

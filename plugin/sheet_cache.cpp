@@ -143,18 +143,22 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
                 return use(held->tracks);
             }
             if (held) {
-                due_check check{std::string(sheet_view), held->tracks, held->stamp, held->basis};
+                const auto check = [&] {
+                    return due_check{std::string(sheet_view), held->tracks, held->stamp,
+                                     held->basis};
+                };
                 if (!held->checked_within(now, sheet_grace_ms)) {
-                    check_now = std::move(check);
+                    check_now = check();
                 } else {
                     // Checks that cannot be made as fast as they are asked for stop being
                     // asked: the grace runs out, and the look-ups make them.
                     if (checks_due.size() < max_checks_due) {
-                        checks_due.push_back(std::move(check));
-                        // Trusted again while the check is due, so that it is asked for once.
+                        checks_due.push_back(check());
+                        // Trusted again while the check is due, so that it is asked for
+                        // once a trust.
                         held->check_asked(now);
-                        check_behind = true;
                     }
+                    check_behind = true;
                     answer = use(held->tracks);
                     answered = true;
                 }

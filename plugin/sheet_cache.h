@@ -6,10 +6,12 @@
 // last-write time of the sheet and of the audio files whose lengths it measured), and it is
 // dropped when one of them changed or went, or when an audio file it names was missing, so
 // that it is read again. Until sheet_grace_ms that look is made by a thread of ours while
-// the sheet is answered as held, so that it shows the change at a later look-up; after it
-// the look is made first. A sheet that was read and has no track is held too (a file that
-// cannot be opened, or whose read came short, is not). Safe to call from several threads
-// at once, and from inside a resolution on the same thread.
+// the sheet is answered as held (and trusted again while the look is due), so that it
+// shows the change at a later look-up; after it the look-up makes the look first. When too
+// many looks are due, none is added: the grace then runs out. A sheet that was read and
+// has no track is held too (a file that cannot be opened, or whose read came short, is
+// not). Safe to call from several threads at once, and from inside a resolution on the
+// same thread.
 #pragma once
 
 #include <cstdint>
