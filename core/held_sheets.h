@@ -1,9 +1,9 @@
 // The sheets the cache holds, bounded by the memory their tracks take rather than by a
 // count: the least recently used leaves first. Each keeps the stamp its file had when it
 // was read, when that stamp was last found unchanged and when a check of it was last asked
-// for, so that a caller can tell a sheet worth checking from one still trusted. A reading's tracks
-// are shared and never changed: a handle to them stays good after the sheet leaves or is
-// read again, which makes a new snapshot. Not guarded: its owner locks.
+// for, so that a caller can tell a sheet worth checking from one still trusted. A
+// reading's tracks are shared and never changed: a handle to them stays good after the
+// sheet leaves or is read again, which makes a new snapshot. Not guarded: its owner locks.
 #pragma once
 
 #include <cstddef>

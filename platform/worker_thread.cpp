@@ -70,15 +70,12 @@ void worker_thread::stop(DWORD wait_ms) noexcept {
 }
 
 DWORD WINAPI worker_thread::run(void* worker) {
-    auto* self = static_cast<worker_thread*>(worker);
-    HMODULE library = self->library_;
-    self->serve();
+    const HMODULE library = static_cast<worker_thread*>(worker)->serve();
     // Nothing of the library is touched after this: the last reference may go with it.
-    if (library) FreeLibraryAndExitThread(library, 0);
-    return 0;
+    FreeLibraryAndExitThread(library, 0);
 }
 
-void worker_thread::serve() {
+HMODULE worker_thread::serve() {
     exclusive hold(lock_);
     while (!stopping_) {
         if (due_) {
@@ -95,6 +92,8 @@ void worker_thread::serve() {
     }
     stopping_ = false;
     running_ = false;
+    // Read before the lock goes: a wake after it may start a thread with a new reference.
+    return library_;
 }
 
 }  // namespace cue

@@ -32,7 +32,8 @@ public:
 
 private:
     static DWORD WINAPI run(void* worker);
-    void serve();
+    // Runs the work until stopped or idle; the library reference the thread holds.
+    HMODULE serve();
 
     void (*const work_)();
     const DWORD idle_ms_;

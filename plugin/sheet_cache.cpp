@@ -120,8 +120,8 @@ void gather_and_run_checks() {
 // found unchanged less than sheet_grace_ms ago is answered as held, and its files are
 // looked at on the checks' thread meanwhile: a playlist drawn again and again never waits
 // for the disk. One found unchanged longer ago (however often its check was asked for) is
-// looked at first, on this thread, so that no answer is older than the grace and what is
-// played or shown after a pause is what is on disk. A sheet without tracks is held
+// looked at first, on this thread, so that no answer rests on a check older than the grace
+// and what is played or shown after a pause is what is on disk. A sheet without tracks is held
 // like any other; one whose file cannot be opened is not held, and answers an empty (null)
 // handle as a sheet being resolved on this thread does. A held sheet is answered without a
 // copy of its path.
@@ -131,8 +131,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
     unsigned long long forgotten_before = 0;
     std::optional<due_check> check_now;
     {
-        bool check_behind = false;
-        bool answered = false;
+        bool answered = false;  // as held, its check made behind the answer
         Handle answer;
         {
             const std::uint64_t now = clock_ms();
@@ -158,7 +157,6 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
                         // once a trust.
                         held->check_asked(now);
                     }
-                    check_behind = true;
                     answer = use(held->tracks);
                     answered = true;
                 }
@@ -166,7 +164,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
             forgotten_before = forgotten;
         }
         // Without a thread the checks are made here.
-        if (check_behind && !sheet_checks.wake()) run_checks();
+        if (answered && !sheet_checks.wake()) run_checks();
         if (answered) return answer;
     }
     if (check_now) {
