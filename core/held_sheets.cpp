@@ -35,6 +35,8 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
     // The snapshot's one block: its counts, as a shared block made in place keeps them,
     // and the map's own record.
     bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(sheet_track_map));
+    // Its index of the tracks by number.
+    if (!sheet.tracks->empty()) bytes += block(track_index::bytes_for(sheet.tracks->size()));
     for (const auto& numbered : *sheet.tracks) {
         bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
     }
@@ -54,6 +56,7 @@ held_sheet* held_sheets::find(std::string_view sheet_path) {
 held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet) {
     if (held_sheet* held = find(sheet_path)) return *held;
     const std::size_t bytes = held_bytes(sheet_path, sheet);
+    sheet.by_number = track_index(*sheet.tracks);
     order_.push_front(entry{sheet_path, std::move(sheet), bytes});
     index_.emplace(order_.front().path, order_.begin());
     bytes_ += bytes;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/track.h"
+#include "core/track_index.h"
 
 namespace cue {
 
@@ -51,6 +52,7 @@ struct held_sheet {
     std::uint64_t checked_at = 0;  // read or last found unchanged; ms on the owner's clock
     reading_basis basis;
     std::uint64_t check_asked_at = 0;  // a check asked for then may still be under way
+    track_index by_number;  // of tracks; made when the sheet is entered
 
     // Found unchanged less than `ms` before now. A caller reads its clock before it takes
     // the owner's lock, so another thread may have checked the sheet after `now`: that
@@ -89,7 +91,8 @@ public:
 
     // The sheet, now the most recently used; null when it is not held.
     held_sheet* find(std::string_view sheet_path);
-    // Holds the sheet unless it is held already, in which case the held one stays. Then
+    // Holds the sheet, with an index of its tracks, unless it is held already, in which
+    // case the held one stays. Then
     // the least recently used others leave until the bound is kept; the sheet entered
     // stays even when it alone is over the bound.
     held_sheet& insert(const std::string& sheet_path, held_sheet sheet);

@@ -12,15 +12,16 @@
 namespace cue {
 
 struct track {
+    // What a playlist entry asks for comes first, so that it lies in one or two cache lines.
     std::string title;
     std::string performer;  // the album performer when the sheet gives the track none
+    track_time start;
+    std::optional<track_time> end;  // none: the length is undetermined
     std::string album;
     std::string album_performer;
     int number = 1;
     std::string directory;  // of the audio file; ends with '\', or empty
     std::string file_name;  // without directory; for a FLAC sheet the FLAC file itself
-    track_time start;
-    std::optional<track_time> end;  // none: the length is undetermined
     // It lasts to the end of its audio file, whose length (end) a delegate measured in
     // whole ms: its true end is where the delegate's decoding ends.
     bool ends_with_file = false;
