@@ -27,10 +27,11 @@ std::size_t track_bytes(const track& t) {
 }  // namespace
 
 std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
-    // The list node of the entry and its node in the index, with a bucket.
+    // The list node of the entry, and up to four slots of the index (a hash, a flag and a
+    // position each), which keeps at most half its slots used and doubles.
     std::size_t bytes = block(2 * sizeof(void*) + sizeof(std::string) + sizeof(held_sheet) +
                               sizeof(std::size_t)) +
-                        block(4 * sizeof(void*)) + sizeof(void*);
+                        4 * 3 * sizeof(void*);
     bytes += text_bytes(sheet_path);
     // The snapshot's one block: its counts, as a shared block made in place keeps them,
     // and the map's own record.
@@ -47,10 +48,10 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
 }
 
 held_sheet* held_sheets::find(std::string_view sheet_path) {
-    const auto found = index_.find(sheet_path);
-    if (found == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, found->second);
-    return &found->second->sheet;
+    const position* found = index_.find(sheet_path);
+    if (!found) return nullptr;
+    order_.splice(order_.begin(), order_, *found);
+    return &(*found)->sheet;
 }
 
 held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet) {
@@ -58,15 +59,14 @@ held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet)
     const std::size_t bytes = held_bytes(sheet_path, sheet);
     sheet.by_number = track_index(*sheet.tracks);
     order_.push_front(entry{sheet_path, std::move(sheet), bytes});
-    index_.emplace(order_.front().path, order_.begin());
+    index_.insert(order_.begin());
     bytes_ += bytes;
     while (bytes_ > bound_ && order_.size() > 1) remove(std::prev(order_.end()));
     return order_.front().sheet;
 }
 
 void held_sheets::erase(std::string_view sheet_path) {
-    const auto found = index_.find(sheet_path);
-    if (found != index_.end()) remove(found->second);
+    if (const position* found = index_.find(sheet_path)) remove(*found);
 }
 
 void held_sheets::clear() {

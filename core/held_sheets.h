@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/text_index.h"
 #include "core/track.h"
 #include "core/track_index.h"
 
@@ -47,12 +47,13 @@ struct reading_basis {
 };
 
 struct held_sheet {
+    // What a look-up reads first, together.
     held_tracks tracks;  // never null
-    file_stamp stamp;
-    std::uint64_t checked_at = 0;  // read or last found unchanged; ms on the owner's clock
-    reading_basis basis;
-    std::uint64_t check_asked_at = 0;  // a check asked for then may still be under way
     track_index by_number;  // of tracks; made when the sheet is entered
+    std::uint64_t checked_at = 0;  // read or last found unchanged; ms on the owner's clock
+    std::uint64_t check_asked_at = 0;  // a check asked for then may still be under way
+    file_stamp stamp;
+    reading_basis basis;
 
     // Found unchanged less than `ms` before now. A caller reads its clock before it takes
     // the owner's lock, so another thread may have checked the sheet after `now`: that
@@ -92,9 +93,8 @@ public:
     // The sheet, now the most recently used; null when it is not held.
     held_sheet* find(std::string_view sheet_path);
     // Holds the sheet, with an index of its tracks, unless it is held already, in which
-    // case the held one stays. Then
-    // the least recently used others leave until the bound is kept; the sheet entered
-    // stays even when it alone is over the bound.
+    // case the held one stays. Then the least recently used others leave until the bound
+    // is kept; the sheet entered stays even when it alone is over the bound.
     held_sheet& insert(const std::string& sheet_path, held_sheet sheet);
     void erase(std::string_view sheet_path);
     void clear();
@@ -109,13 +109,16 @@ private:
         std::size_t bytes;
     };
     using position = std::list<entry>::iterator;
+    struct path_of {
+        std::string_view operator()(position at) const { return at->path; }
+    };
 
     void remove(position at);
 
     std::size_t bound_;
     std::size_t bytes_ = 0;
     std::list<entry> order_;  // the most recently used first
-    std::unordered_map<std::string_view, position> index_;  // views of the entries' paths
+    text_index<position, path_of> index_;
 };
 
 }  // namespace cue

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,35 @@ TEST(held_sheets, a_handed_out_record_outlives_its_sheet) {
         EXPECT_EQ(record->title, long_title) << way.how;
         EXPECT_EQ(record->number, 3) << way.how;
         EXPECT_EQ(sheets.find("a.cue")->tracks->at(3).title, "new") << way.how;
+    }
+}
+
+// Sheets entered, erased and cleared at random, over more paths than fit in a small
+// index, are found exactly while they are held: an erased one leaves no gap that ends the
+// search for another.
+TEST(held_sheets, sheets_are_found_while_held_however_entries_come_and_go) {
+    cue::held_sheets sheets(std::size_t{1} << 30);
+    std::set<std::string> held;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const std::string path = "C:\\Music\\" + std::to_string(random() % 300) + ".cue";
+        const unsigned what = random() % 100;
+        if (what < 45) {
+            sheets.insert(path, sheet_of(1));
+            held.insert(path);
+        } else if (what < 90) {
+            sheets.erase(path);
+            held.erase(path);
+        } else if (what == 90) {
+            sheets.clear();
+            held.clear();
+        }
+        ASSERT_EQ(sheets.size(), held.size()) << "at " << step;
+        if (step % 50 != 0) continue;
+        for (int n = 0; n < 300; ++n) {
+            const std::string any = "C:\\Music\\" + std::to_string(n) + ".cue";
+            ASSERT_EQ(sheets.find(any) != nullptr, held.count(any) == 1) << any << " at " << step;
+        }
     }
 }
 
