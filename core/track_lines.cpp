@@ -12,7 +12,7 @@ std::string format_mm_ss(long long ms) {
     return text;
 }
 
-track_list list_tracks(const std::map<int, track>& tracks) {
+track_list list_tracks(const numbered_tracks& tracks) {
     track_list list;
     if (tracks.empty()) return list;
     const std::string& reference = tracks.begin()->second.file_name;

@@ -2,11 +2,10 @@
 // audio file named only when the sheet's tracks use more than one.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "core/track.h"
+#include "core/numbered_tracks.h"
 
 namespace cue {
 
@@ -20,6 +19,6 @@ struct track_list {
 };
 
 // "performer - title[, file] (start - end)"; the end is ??:?? for an undetermined length.
-track_list list_tracks(const std::map<int, track>& tracks);
+track_list list_tracks(const numbered_tracks& tracks);
 
 }  // namespace cue

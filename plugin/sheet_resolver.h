@@ -3,12 +3,11 @@
 // with no lock of ours held.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
 #include "core/held_sheets.h"
-#include "core/track.h"
+#include "core/numbered_tracks.h"
 
 namespace cue {
 
@@ -16,7 +15,7 @@ namespace cue {
 // no sheet (too large, not FLAC); none when its file cannot be opened. `stamp` gets the
 // sheet file's size and last-write time from before its bytes were read, when they are
 // known; `basis` what else the reading rests on.
-std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
+std::optional<numbered_tracks> resolve_sheet(const std::string& sheet_path,
                                                   std::optional<file_stamp>& stamp,
                                                   reading_basis& basis);
 

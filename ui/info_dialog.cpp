@@ -63,9 +63,9 @@ std::string ansi_to_utf8(const std::string& text) { return wide_to_utf8(to_wide(
 // The sheet's tracks with their texts in UTF-8, taken from the sheet itself: the tracks of
 // the cache hold them in the ANSI code page, which may have lost letters of a UTF-8 sheet.
 // A file name that the cache resolved to another file keeps the resolved name.
-std::map<int, track> exact_tracks(const std::string& sheet_path,
-                                  const std::map<int, track>& cached) {
-    std::map<int, track> exact = cached;
+numbered_tracks exact_tracks(const std::string& sheet_path,
+                                  const numbered_tracks& cached) {
+    numbered_tracks exact = cached;
     for (auto& entry : exact) {
         track& t = entry.second;
         for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
@@ -115,7 +115,7 @@ bool show_cue_sheet(HWND dialog, info_request& request) {
     set_caption(dialog, IDS_CUE_INFORMATION);
     const auto cached = sheet_tracks(request.sheet_path);
     if (!cached || cached->empty()) return false;
-    const std::map<int, track> tracks = exact_tracks(request.sheet_path, *cached);
+    const numbered_tracks tracks = exact_tracks(request.sheet_path, *cached);
     set_text(dialog, album_edit, utf8_to_wide(tracks.begin()->second.album));
     const auto chosen = tracks.find(request.number);
     if (chosen != tracks.end()) {

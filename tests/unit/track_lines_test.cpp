@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,8 @@ cue::track track(int number, const char* file, int start, int length) {
     return record;
 }
 
-std::map<int, cue::track> sheet(const std::vector<cue::track>& tracks) {
-    std::map<int, cue::track> map;
-    for (const cue::track& record : tracks) map.emplace(record.number, record);
-    return map;
+cue::numbered_tracks sheet(const std::vector<cue::track>& tracks) {
+    return cue::numbered_tracks(tracks);
 }
 
 TEST(track_lines, one_audio_file_is_named_once_for_all) {
