@@ -37,8 +37,8 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
     // its own record; then the block of its tracks.
     bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(numbered_tracks));
     const numbered_tracks& tracks = *sheet.tracks;
-    if (!tracks.empty()) bytes += block(tracks.size() * sizeof(numbered_tracks::value_type));
-    for (const auto& numbered : tracks) bytes += track_bytes(numbered.second);
+    if (tracks.capacity() != 0) bytes += block(tracks.capacity() * sizeof(track));
+    for (const track& t : tracks) bytes += track_bytes(t);
     const auto& measured = sheet.basis.measured_audio;
     if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));
     for (const auto& audio : measured) bytes += text_bytes(audio.first);

@@ -203,7 +203,7 @@ held_track find_track(std::string_view sheet_path, int number) {
     return with_sheet<held_track>(sheet_path, [number](const held_tracks& tracks) {
         const auto found = tracks->find(number);
         // An alias into the snapshot: one count taken, no text copied.
-        return found == tracks->end() ? held_track() : held_track(tracks, &found->second);
+        return found == tracks->end() ? held_track() : held_track(tracks, &*found);
     });
 }
 

@@ -119,6 +119,7 @@ std::optional<numbered_tracks> resolve_flac_sheet(const std::string& sheet_path,
     const std::string album = to_narrow(sheet->album);
     const std::string artist = to_narrow(sheet->artist);
     std::vector<track> tracks;
+    tracks.reserve(sheet->tracks.size());
     for (const auto& entry : sheet->tracks) {
         const flac_track& flac = entry.second;
         track t;

@@ -66,8 +66,7 @@ std::string ansi_to_utf8(const std::string& text) { return wide_to_utf8(to_wide(
 numbered_tracks exact_tracks(const std::string& sheet_path,
                                   const numbered_tracks& cached) {
     numbered_tracks exact = cached;
-    for (auto& entry : exact) {
-        track& t = entry.second;
+    for (track& t : exact) {
         for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
                                   &t.file_name}) {
             *text = ansi_to_utf8(*text);
@@ -81,8 +80,8 @@ numbered_tracks exact_tracks(const std::string& sheet_path,
     };
     for (const parsed_track& p : sheet.tracks) {
         const auto found = exact.find(p.number);
-        if (found == exact.end() || found->second.sheet_offset != p.sheet_offset) continue;
-        track& t = found->second;
+        if (found == exact.end() || found->sheet_offset != p.sheet_offset) continue;
+        track& t = *found;
         const track& stored = cached.at(p.number);
         t.title = utf8(p.title);
         t.performer = utf8(p.performer.empty() ? sheet.album_performer : p.performer);
@@ -116,10 +115,10 @@ bool show_cue_sheet(HWND dialog, info_request& request) {
     const auto cached = sheet_tracks(request.sheet_path);
     if (!cached || cached->empty()) return false;
     const numbered_tracks tracks = exact_tracks(request.sheet_path, *cached);
-    set_text(dialog, album_edit, utf8_to_wide(tracks.begin()->second.album));
+    set_text(dialog, album_edit, utf8_to_wide(tracks.begin()->album));
     const auto chosen = tracks.find(request.number);
     if (chosen != tracks.end()) {
-        const track& t = chosen->second;
+        const track& t = *chosen;
         request.sheet_offset = t.sheet_offset;
         set_text(dialog, title_edit, utf8_to_wide(t.title));
         set_text(dialog, performer_edit, utf8_to_wide(t.performer));

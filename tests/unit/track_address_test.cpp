@@ -165,7 +165,7 @@ TEST(track_records, tracks_are_found_by_number_in_any_numbering) {
         const std::set<int> held(numbers.begin(), numbers.end());
         ASSERT_EQ(tracks.size(), held.size());
         EXPECT_TRUE(std::equal(held.begin(), held.end(), tracks.begin(),
-                               [](int n, const auto& entry) { return entry.first == n; }));
+                               [](int n, const cue::track& t) { return t.number == n; }));
         for (const int asked : {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 89, 90, 99,
                                 100, INT_MAX}) {
             const auto found = tracks.find(asked);
@@ -173,7 +173,7 @@ TEST(track_records, tracks_are_found_by_number_in_any_numbering) {
             ASSERT_EQ(found != tracks.end(), there) << "track " << asked;
             EXPECT_EQ(tracks.count(asked), there ? 1u : 0u) << "track " << asked;
             if (there) {
-                EXPECT_EQ(found->second.title, std::to_string(asked));
+                EXPECT_EQ(found->title, std::to_string(asked));
             }
         }
     }
