@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/text_index.h"
 #include "core/numbered_tracks.h"
+#include "core/text_index.h"
 
 namespace cue {
 
@@ -88,8 +88,9 @@ public:
 
     // The sheet, now the most recently used; null when it is not held.
     held_sheet* find(std::string_view sheet_path);
-    // Holds the sheet unless it is held already, in which case the held one stays. Then the least recently used others leave until the bound
-    // is kept; the sheet entered stays even when it alone is over the bound.
+    // Holds the sheet unless it is held already, in which case the held one stays. Then
+    // the least recently used others leave until the bound is kept; the sheet entered
+    // stays even when it alone is over the bound.
     held_sheet& insert(const std::string& sheet_path, held_sheet sheet);
     void erase(std::string_view sheet_path);
     void clear();
