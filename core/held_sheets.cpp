@@ -33,12 +33,14 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
                               sizeof(std::size_t)) +
                         4 * 3 * sizeof(void*);
     bytes += text_bytes(sheet_path);
-    // The snapshot's block: its counts, as a shared block made in place keeps them, and
-    // its own record; then the block of its tracks.
-    bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(numbered_tracks));
-    const numbered_tracks& tracks = *sheet.tracks;
-    if (tracks.capacity() != 0) bytes += block(tracks.capacity() * sizeof(track));
-    for (const track& t : tracks) bytes += track_bytes(t);
+    // The snapshot's one block: its counts, as a shared block made in place keeps them,
+    // and the map's own record.
+    bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(sheet_track_map));
+    // Its index of the tracks by number.
+    if (!sheet.tracks->empty()) bytes += block(track_index::bytes_for(sheet.tracks->size()));
+    for (const auto& numbered : *sheet.tracks) {
+        bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
+    }
     const auto& measured = sheet.basis.measured_audio;
     if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));
     for (const auto& audio : measured) bytes += text_bytes(audio.first);
@@ -55,6 +57,7 @@ held_sheet* held_sheets::find(std::string_view sheet_path) {
 held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet) {
     if (held_sheet* held = find(sheet_path)) return *held;
     const std::size_t bytes = held_bytes(sheet_path, sheet);
+    sheet.by_number = track_index(*sheet.tracks);
     order_.push_front(entry{sheet_path, std::move(sheet), bytes});
     index_.insert(order_.begin());
     bytes_ += bytes;

@@ -9,18 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "core/numbered_tracks.h"
 #include "core/text_index.h"
+#include "core/track.h"
+#include "core/track_index.h"
 
 namespace cue {
 
-using held_tracks = std::shared_ptr<const numbered_tracks>;
+using sheet_track_map = std::map<int, track>;
+using held_tracks = std::shared_ptr<const sheet_track_map>;
 // One record of a held_tracks snapshot, sharing its ownership.
 using held_track = std::shared_ptr<const track>;
 
@@ -46,6 +49,7 @@ struct reading_basis {
 struct held_sheet {
     // What a look-up reads first, together.
     held_tracks tracks;  // never null
+    track_index by_number;  // of tracks; made when the sheet is entered
     std::uint64_t checked_at = 0;  // read or last found unchanged; ms on the owner's clock
     std::uint64_t check_asked_at = 0;  // a check asked for then may still be under way
     file_stamp stamp;
@@ -88,9 +92,9 @@ public:
 
     // The sheet, now the most recently used; null when it is not held.
     held_sheet* find(std::string_view sheet_path);
-    // Holds the sheet unless it is held already, in which case the held one stays. Then
-    // the least recently used others leave until the bound is kept; the sheet entered
-    // stays even when it alone is over the bound.
+    // Holds the sheet, with an index of its tracks, unless it is held already, in which
+    // case the held one stays. Then the least recently used others leave until the bound
+    // is kept; the sheet entered stays even when it alone is over the bound.
     held_sheet& insert(const std::string& sheet_path, held_sheet sheet);
     void erase(std::string_view sheet_path);
     void clear();

@@ -104,11 +104,13 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
     return tracks;
 }
 
-numbered_tracks stored_tracks(std::vector<track> tracks) {
+std::map<int, track> stored_tracks(std::vector<track> tracks) {
+    std::map<int, track> numbered;
     for (track& t : tracks) {
         if (t.performer.empty()) put(t.performer, t.album_performer);
+        numbered.emplace(t.number, std::move(t));
     }
-    return numbered_tracks(std::move(tracks));
+    return numbered;
 }
 
 }  // namespace cue

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/cue_reader.h"
-#include "core/numbered_tracks.h"
 #include "core/track.h"
 
 namespace cue {
@@ -49,6 +48,6 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
 
 // The tracks as a sheet holds them: the first of each number, with the album performer
 // for a track that names none.
-numbered_tracks stored_tracks(std::vector<track> tracks);
+std::map<int, track> stored_tracks(std::vector<track> tracks);
 
 }  // namespace cue

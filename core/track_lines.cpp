@@ -12,13 +12,14 @@ std::string format_mm_ss(long long ms) {
     return text;
 }
 
-track_list list_tracks(const numbered_tracks& tracks) {
+track_list list_tracks(const std::map<int, track>& tracks) {
     track_list list;
     if (tracks.empty()) return list;
-    const std::string& reference = tracks.begin()->file_name;
+    const std::string& reference = tracks.begin()->second.file_name;
     bool several_files = false;
-    for (const track& record : tracks) several_files |= record.file_name != reference;
-    for (const track& record : tracks) {
+    for (const auto& track : tracks) several_files |= track.second.file_name != reference;
+    for (const auto& track : tracks) {
+        const cue::track& record = track.second;
         std::string line = record.performer + " - " + record.title;
         if (several_files) line += ", " + record.file_name;
         const int start = start_ms(record);

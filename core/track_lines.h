@@ -2,10 +2,11 @@
 // audio file named only when the sheet's tracks use more than one.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
-#include "core/numbered_tracks.h"
+#include "core/track.h"
 
 namespace cue {
 
@@ -19,6 +20,6 @@ struct track_list {
 };
 
 // "performer - title[, file] (start - end)"; the end is ??:?? for an undetermined length.
-track_list list_tracks(const numbered_tracks& tracks);
+track_list list_tracks(const std::map<int, track>& tracks);
 
 }  // namespace cue

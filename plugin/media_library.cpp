@@ -155,9 +155,9 @@ void add_sheet_tracks_to_library(const std::string& sheet_path) {
     if (!library) return;
     const auto tracks = sheet_tracks(sheet_path);
     if (!tracks) return;
-    for (const track& t : *tracks) {
+    for (const auto& track : *tracks) {
         store_record record;
-        fill_store_record(sheet_path, t.number, record);
+        fill_store_record(sheet_path, track.first, record);
         itemRecord item;
         to_item_record(record, item);
         SendMessageA(library, WM_ML_IPC, reinterpret_cast<WPARAM>(&item),

@@ -16,6 +16,8 @@ namespace cue {
 
 namespace {
 
+using track_map = std::map<int, track>;
+
 std::mutex cache_lock;
 held_sheets sheet_cache(sheet_cache_bytes);
 // Counts forget_sheet calls: a resolution that began before one may have read the sheet
@@ -113,16 +115,16 @@ void gather_and_run_checks() {
     run_checks();
 }
 
-// Answers use(tracks), called under the lock with the sheet's held snapshot, resolving the
-// sheet first, outside the lock, when it is not held. A held sheet past its trust but
-// found unchanged less than sheet_grace_ms ago is answered as held, and its files are
-// looked at on the checks' thread meanwhile: a playlist drawn again and again never waits
-// for the disk. One found unchanged longer ago (however often its check was asked for) is
-// looked at first, on this thread, so that no answer rests on a check older than the grace
-// and what is played or shown after a pause is what is on disk. A sheet without tracks is
-// held like any other; one whose file cannot be opened is not held, and answers an empty
-// (null) handle as a sheet being resolved on this thread does. A held sheet is answered
-// without a copy of its path.
+// Answers use(tracks, by_number), called under the lock with the sheet's held snapshot and
+// its index, resolving the sheet first, outside the lock, when it is not held. A held sheet
+// past its trust but found unchanged less than sheet_grace_ms ago is answered as held, and
+// its files are looked at on the checks' thread meanwhile: a playlist drawn again and again
+// never waits for the disk. One found unchanged longer ago (however often its check was
+// asked for) is looked at first, on this thread, so that no answer rests on a check older
+// than the grace and what is played or shown after a pause is what is on disk. A sheet
+// without tracks is held like any other; one whose file cannot be opened is not held, and
+// answers an empty (null) handle as a sheet being resolved on this thread does. A held
+// sheet is answered without a copy of its path.
 template <class Handle, class Use>
 Handle with_sheet(std::string_view sheet_view, Use use) {
     if (sheet_view.empty()) return nullptr;
@@ -137,7 +139,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
             held_sheet* held = sheet_cache.find(sheet_view);
             if (held && held->trusted_at(now, sheet_trusted_ms) &&
                 held->checked_within(now, sheet_grace_ms)) {
-                return use(held->tracks);
+                return use(held->tracks, held->by_number);
             }
             if (held) {
                 const auto check = [&] {
@@ -155,7 +157,7 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
                         // once a trust.
                         held->check_asked(now);
                     }
-                    answer = use(held->tracks);
+                    answer = use(held->tracks, held->by_number);
                     answered = true;
                 }
             }
@@ -170,12 +172,14 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
         check_now->unchanged = unchanged(*check_now);
         std::lock_guard<std::mutex> hold(cache_lock);
         apply_check(*check_now, looked_at);
-        if (held_sheet* held = sheet_cache.find(sheet_view)) return use(held->tracks);
+        if (held_sheet* held = sheet_cache.find(sheet_view)) {
+            return use(held->tracks, held->by_number);
+        }
         forgotten_before = forgotten;
     }
     const std::string sheet_path(sheet_view);
     if (is_resolving(sheet_path)) return nullptr;
-    std::optional<numbered_tracks> tracks;
+    std::optional<track_map> tracks;
     std::optional<file_stamp> stamp;
     reading_basis basis;
     {
@@ -183,10 +187,10 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
         tracks = resolve_sheet(sheet_path, stamp, basis);
     }
     if (!tracks) return nullptr;
-    held_tracks snapshot = std::make_shared<const numbered_tracks>(std::move(*tracks));
+    held_tracks snapshot = std::make_shared<const track_map>(std::move(*tracks));
     const std::uint64_t now = clock_ms();
     std::lock_guard<std::mutex> hold(cache_lock);
-    if (forgotten != forgotten_before) return use(snapshot);
+    if (forgotten != forgotten_before) return use(snapshot, track_index(*snapshot));
     // The stamp is the file's before its bytes were read: a later change is seen at the
     // next check. A sheet whose stamp is unknown is read again at its first check.
     held_sheet read;
@@ -194,23 +198,26 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
     read.stamp = stamp.value_or(file_stamp{});
     read.checked_at = now;
     read.basis = std::move(basis);
-    return use(sheet_cache.insert(sheet_path, std::move(read)).tracks);
+    const held_sheet& held = sheet_cache.insert(sheet_path, std::move(read));
+    return use(held.tracks, held.by_number);
 }
 
 }  // namespace
 
 held_track find_track(std::string_view sheet_path, int number) {
-    return with_sheet<held_track>(sheet_path, [number](const held_tracks& tracks) {
-        const auto found = tracks->find(number);
-        // An alias into the snapshot: one count taken, no text copied.
-        return found == tracks->end() ? held_track() : held_track(tracks, &*found);
-    });
+    return with_sheet<held_track>(
+        sheet_path, [number](const held_tracks& tracks, const track_index& by_number) {
+            const track* found = by_number.find(number);
+            // An alias into the snapshot: one count taken, no text copied.
+            return found ? held_track(tracks, found) : held_track();
+        });
 }
 
 held_tracks sheet_tracks(const std::string& sheet_path) {
-    return with_sheet<held_tracks>(sheet_path, [](const held_tracks& tracks) {
-        return tracks->count(1) == 0 ? held_tracks() : tracks;
-    });
+    return with_sheet<held_tracks>(
+        sheet_path, [](const held_tracks& tracks, const track_index& by_number) {
+            return by_number.find(1) ? tracks : held_tracks();
+        });
 }
 
 std::vector<int> list_sheet_tracks(const std::string& sheet_path) {

@@ -79,7 +79,7 @@ audio_lookup look_up_audio(const parsed_sheet& sheet, const std::vector<audio_lo
     return audio;
 }
 
-std::optional<numbered_tracks> resolve_cue_sheet(const std::string& sheet_path,
+std::optional<std::map<int, track>> resolve_cue_sheet(const std::string& sheet_path,
                                                       std::optional<file_stamp>& stamp,
                                                       reading_basis& basis) {
     // Asked of the open file before its bytes are read: a change during the read is seen
@@ -90,7 +90,7 @@ std::optional<numbered_tracks> resolve_cue_sheet(const std::string& sheet_path,
     case file_read::short_read:  // read again next time, whole
         return std::nullopt;
     case file_read::too_large:
-        return numbered_tracks{};
+        return std::map<int, track>{};
     case file_read::read:
         break;
     }
@@ -106,20 +106,19 @@ std::optional<numbered_tracks> resolve_cue_sheet(const std::string& sheet_path,
     return stored_tracks(assemble_tracks(sheet, files, audio, utf8_to_ansi));
 }
 
-std::optional<numbered_tracks> resolve_flac_sheet(const std::string& sheet_path,
+std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_path,
                                                        std::optional<file_stamp>& stamp) {
     handle_source source(sheet_path);
     stamp = source.stamp();
     if (!source.is_open()) return std::nullopt;
     const std::optional<flac_sheet> sheet = read_flac_sheet(source);
-    if (!sheet) return numbered_tracks{};
+    if (!sheet) return std::map<int, track>{};
     const std::size_t slash = sheet_path.rfind('\\');
     const std::string directory = sheet_path.substr(0, slash + 1);
     const std::string file_name = sheet_path.substr(slash + 1);
     const std::string album = to_narrow(sheet->album);
     const std::string artist = to_narrow(sheet->artist);
     std::vector<track> tracks;
-    tracks.reserve(sheet->tracks.size());
     for (const auto& entry : sheet->tracks) {
         const flac_track& flac = entry.second;
         track t;
@@ -139,7 +138,7 @@ std::optional<numbered_tracks> resolve_flac_sheet(const std::string& sheet_path,
 
 }  // namespace
 
-std::optional<numbered_tracks> resolve_sheet(const std::string& sheet_path,
+std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
                                                   std::optional<file_stamp>& stamp,
                                                   reading_basis& basis) {
     return is_flac_sheet_path(sheet_path) ? resolve_flac_sheet(sheet_path, stamp)

@@ -3,11 +3,12 @@
 // with no lock of ours held.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include "core/held_sheets.h"
-#include "core/numbered_tracks.h"
+#include "core/track.h"
 
 namespace cue {
 
@@ -15,7 +16,7 @@ namespace cue {
 // no sheet (too large, not FLAC); none when its file cannot be opened. `stamp` gets the
 // sheet file's size and last-write time from before its bytes were read, when they are
 // known; `basis` what else the reading rests on.
-std::optional<numbered_tracks> resolve_sheet(const std::string& sheet_path,
+std::optional<std::map<int, track>> resolve_sheet(const std::string& sheet_path,
                                                   std::optional<file_stamp>& stamp,
                                                   reading_basis& basis);
 

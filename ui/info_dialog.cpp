@@ -63,10 +63,11 @@ std::string ansi_to_utf8(const std::string& text) { return wide_to_utf8(to_wide(
 // The sheet's tracks with their texts in UTF-8, taken from the sheet itself: the tracks of
 // the cache hold them in the ANSI code page, which may have lost letters of a UTF-8 sheet.
 // A file name that the cache resolved to another file keeps the resolved name.
-numbered_tracks exact_tracks(const std::string& sheet_path,
-                                  const numbered_tracks& cached) {
-    numbered_tracks exact = cached;
-    for (track& t : exact) {
+std::map<int, track> exact_tracks(const std::string& sheet_path,
+                                  const std::map<int, track>& cached) {
+    std::map<int, track> exact = cached;
+    for (auto& entry : exact) {
+        track& t = entry.second;
         for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
                                   &t.file_name}) {
             *text = ansi_to_utf8(*text);
@@ -80,8 +81,8 @@ numbered_tracks exact_tracks(const std::string& sheet_path,
     };
     for (const parsed_track& p : sheet.tracks) {
         const auto found = exact.find(p.number);
-        if (found == exact.end() || found->sheet_offset != p.sheet_offset) continue;
-        track& t = *found;
+        if (found == exact.end() || found->second.sheet_offset != p.sheet_offset) continue;
+        track& t = found->second;
         const track& stored = cached.at(p.number);
         t.title = utf8(p.title);
         t.performer = utf8(p.performer.empty() ? sheet.album_performer : p.performer);
@@ -114,11 +115,11 @@ bool show_cue_sheet(HWND dialog, info_request& request) {
     set_caption(dialog, IDS_CUE_INFORMATION);
     const auto cached = sheet_tracks(request.sheet_path);
     if (!cached || cached->empty()) return false;
-    const numbered_tracks tracks = exact_tracks(request.sheet_path, *cached);
-    set_text(dialog, album_edit, utf8_to_wide(tracks.begin()->album));
+    const std::map<int, track> tracks = exact_tracks(request.sheet_path, *cached);
+    set_text(dialog, album_edit, utf8_to_wide(tracks.begin()->second.album));
     const auto chosen = tracks.find(request.number);
     if (chosen != tracks.end()) {
-        const track& t = *chosen;
+        const track& t = chosen->second;
         request.sheet_offset = t.sheet_offset;
         set_text(dialog, title_edit, utf8_to_wide(t.title));
         set_text(dialog, performer_edit, utf8_to_wide(t.performer));

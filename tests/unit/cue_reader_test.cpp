@@ -456,7 +456,7 @@ TEST(cue_assembly, records_own_their_texts_without_room_to_spare) {
         cue::audio_lookup audio;
         audio[files.at(0).directory + files.at(0).file_name].found = files.at(0);
         auto stored = cue::stored_tracks(cue::assemble_tracks(parsed, files, audio, nullptr));
-        for (cue::track& t : stored) tracks.push_back(std::move(t));
+        for (auto& numbered : stored) tracks.push_back(std::move(numbered.second));
     }
     std::fill(bytes->begin(), bytes->end(), 'x');
     bytes.reset();
@@ -511,8 +511,9 @@ TEST(cue_assembly, the_conversion_makes_every_text_of_a_utf8_sheet) {
             audio[named.directory + named.file_name].found = named;
         }
         std::string got;
-        for (const cue::track& t :
+        for (const auto& numbered :
              cue::stored_tracks(cue::assemble_tracks(parsed, files, audio, bracketed))) {
+            const cue::track& t = numbered.second;
             got += t.title + '/' + t.performer + '/' + t.album + '/' + t.album_performer + '/' +
                    t.genre + '/' + t.date + '/' + t.comment + ' ' + t.directory + t.file_name +
                    "; ";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 #include <set>
@@ -14,15 +15,16 @@
 namespace {
 
 cue::held_sheet sheet_of(int tracks, const std::string& title = "T") {
-    std::vector<cue::track> records(static_cast<std::size_t>(tracks));
+    cue::sheet_track_map map;
     for (int n = 1; n <= tracks; ++n) {
-        cue::track& t = records[static_cast<std::size_t>(n - 1)];
+        cue::track t;
         t.number = n;
         t.title = title;
         t.directory = "C:\\Music\\Some Performer\\Some Album\\";
+        map.emplace(n, t);
     }
     cue::held_sheet sheet;
-    sheet.tracks = std::make_shared<const cue::numbered_tracks>(std::move(records));
+    sheet.tracks = std::make_shared<const cue::sheet_track_map>(std::move(map));
     return sheet;
 }
 
@@ -134,6 +136,34 @@ TEST(held_sheets, sheets_are_found_while_held_however_entries_come_and_go) {
         for (int n = 0; n < 300; ++n) {
             const std::string any = "C:\\Music\\" + std::to_string(n) + ".cue";
             ASSERT_EQ(sheets.find(any) != nullptr, held.count(any) == 1) << any << " at " << step;
+        }
+    }
+}
+
+// The index a held sheet is entered with finds every record of its map, and nothing else,
+// whether the numbers run without a gap, start late, leave gaps or lie far apart.
+TEST(held_sheets, an_entered_sheet_finds_its_tracks_by_number) {
+    const std::vector<int> numberings[] = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {5, 6, 7}, {1, 2, 4, 7, 8}, {3, 1}, {99},
+        {}, {INT_MIN, -1, 0, INT_MAX}, {2, 3, 4, 90},
+    };
+    for (const std::vector<int>& numbers : numberings) {
+        cue::sheet_track_map map;
+        for (const int n : numbers) {
+            cue::track t;
+            t.number = n;
+            map.emplace(n, t);
+        }
+        cue::held_sheet sheet;
+        sheet.tracks = std::make_shared<const cue::sheet_track_map>(std::move(map));
+        cue::held_sheets sheets(1 << 20);
+        const cue::held_sheet& held = sheets.insert("a.cue", sheet);
+        for (const int asked : {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 89, 90, 99,
+                                100, INT_MAX}) {
+            const auto in_map = held.tracks->find(asked);
+            const cue::track* expected = in_map == held.tracks->end() ? nullptr : &in_map->second;
+            EXPECT_EQ(held.by_number.find(asked), expected)
+                << "track " << asked << " of a sheet of " << numbers.size();
         }
     }
 }

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "core/cue_reader.h"
@@ -335,7 +334,7 @@ TEST_F(sheet_reading, sheet_tracks_needs_a_track_one) {
                                              "TRACK 03 AUDIO\nINDEX 01 00:20:00\n"));
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 3u);
-    EXPECT_EQ(cue::length_ms(*std::prev(all->end())), 40000);
+    EXPECT_EQ(cue::length_ms(all->rbegin()->second), 40000);
     EXPECT_FALSE(cue::sheet_tracks(sheet("no-one.cue", "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\n"
                                                        "INDEX 01 00:00:00\n")));
 }

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,43 +139,12 @@ TEST(track_records, stored_tracks_keep_the_first_of_a_number_and_the_album_perfo
         tracks[i].performer = given[i].performer;
         tracks[i].album_performer = "Album Artist";
     }
-    const cue::numbered_tracks stored = cue::stored_tracks(tracks);
+    const std::map<int, cue::track> stored = cue::stored_tracks(tracks);
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored.at(1).performer, "Guest");
     EXPECT_EQ(stored.at(2).title, "first 2");
     EXPECT_EQ(stored.at(2).performer, "Album Artist");
     EXPECT_EQ(stored.at(3).performer, "Album Artist");
-}
-
-// A track is found by its number whether the numbers run without a gap, start late, leave
-// gaps, come out of order or lie far apart, and no other number finds one.
-TEST(track_records, tracks_are_found_by_number_in_any_numbering) {
-    const std::vector<int> numberings[] = {
-        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {5, 6, 7}, {1, 2, 4, 7, 8}, {3, 1, 2}, {99},
-        {}, {INT_MAX, -1, INT_MIN, 0}, {2, 3, 4, 90},
-    };
-    for (const std::vector<int>& numbers : numberings) {
-        std::vector<cue::track> records;
-        for (const int n : numbers) {
-            records.emplace_back().number = n;
-            records.back().title = std::to_string(n);
-        }
-        const cue::numbered_tracks tracks(records);
-        const std::set<int> held(numbers.begin(), numbers.end());
-        ASSERT_EQ(tracks.size(), held.size());
-        EXPECT_TRUE(std::equal(held.begin(), held.end(), tracks.begin(),
-                               [](int n, const cue::track& t) { return t.number == n; }));
-        for (const int asked : {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 89, 90, 99,
-                                100, INT_MAX}) {
-            const auto found = tracks.find(asked);
-            const bool there = held.count(asked) == 1;
-            ASSERT_EQ(found != tracks.end(), there) << "track " << asked;
-            EXPECT_EQ(tracks.count(asked), there ? 1u : 0u) << "track " << asked;
-            if (there) {
-                EXPECT_EQ(found->title, std::to_string(asked));
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ cue::track track(int number, const char* file, int start, int length) {
     return record;
 }
 
-cue::numbered_tracks sheet(const std::vector<cue::track>& tracks) {
-    return cue::numbered_tracks(tracks);
+std::map<int, cue::track> sheet(const std::vector<cue::track>& tracks) {
+    std::map<int, cue::track> map;
+    for (const cue::track& record : tracks) map.emplace(record.number, record);
+    return map;
 }
 
 TEST(track_lines, one_audio_file_is_named_once_for_all) {
