@@ -58,6 +58,8 @@ held_sheet& held_sheets::insert(const std::string& sheet_path, held_sheet sheet)
     if (held_sheet* held = find(sheet_path)) return *held;
     const std::size_t bytes = held_bytes(sheet_path, sheet);
     sheet.by_number = track_index(*sheet.tracks);
+    // A failure to grow the index leaves nothing half entered.
+    index_.make_room();
     order_.push_front(entry{sheet_path, std::move(sheet), bytes});
     index_.insert(order_.begin());
     bytes_ += bytes;

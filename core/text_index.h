@@ -2,7 +2,8 @@
 // the slot its hash leads to (and the next few) and, on a match, the value's own text; no
 // chain of nodes lies between, each a miss of the processor's caches when a playlist jumps
 // from sheet to sheet. KeyOf()(value) gives a view of the text a value names, which must
-// stay as it is while the value is held. At most half the slots are used.
+// stay as it is while the value is held. At most half the slots are used. A pointer that
+// find gives is good until the next insert or erase, which may move the values.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 
 namespace cue {
 
-template <class Value, class KeyOf>
+template <class Value, class KeyOf, class Hash = std::hash<std::string_view>>
 class text_index {
 public:
     // Null when no value names `key`.
@@ -23,10 +24,17 @@ public:
         return at == none ? nullptr : &slots_[at].value;
     }
 
+    // Room for one more value, so that the insert after it cannot fail.
+    void make_room() {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+    }
+
     // The value must name a text that no held value names.
     void insert(Value value) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        place(hash_of(KeyOf()(value)), std::move(value));
+        make_room();
+        // Hashed before the value moves into its slot.
+        const std::size_t hash = hash_of(KeyOf()(value));
+        place(hash, std::move(value));
         ++count_;
     }
 
@@ -62,7 +70,7 @@ private:
     };
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-    static std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>()(key); }
+    static std::size_t hash_of(std::string_view key) { return Hash()(key); }
     std::size_t mask() const { return slots_.size() - 1; }
     std::size_t next(std::size_t at) const { return (at + 1) & mask(); }
 

@@ -12,7 +12,7 @@
 namespace cue {
 
 struct track {
-    // What a playlist entry asks for comes first, so that it lies in one or two cache lines.
+    // What a playlist entry asks for comes first, close together.
     std::string title;
     std::string performer;  // the album performer when the sheet gives the track none
     track_time start;
