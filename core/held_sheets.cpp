@@ -27,8 +27,9 @@ std::size_t track_bytes(const track& t) {
 }  // namespace
 
 std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
-    // The list node of the entry, and up to four slots of the index (a hash, a flag and a
-    // position each), which keeps at most half its slots used and doubles.
+    // The list node of the entry, and its share of the index's slots (a hash, a flag and a
+    // position each): up to four, as at most half are used and the block doubles. The block
+    // does not shrink as sheets go, until the cache is cleared.
     std::size_t bytes = block(2 * sizeof(void*) + sizeof(std::string) + sizeof(held_sheet) +
                               sizeof(std::size_t)) +
                         4 * 3 * sizeof(void*);

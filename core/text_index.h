@@ -3,7 +3,7 @@
 // chain of nodes lies between, each a miss of the processor's caches when a playlist jumps
 // from sheet to sheet. KeyOf()(value) gives a view of the text a value names, which must
 // stay as it is while the value is held. At most half the slots are used. A pointer that
-// find gives is good until the next insert or erase, which may move the values.
+// find gives is good until the next change of the index, which may move the values.
 #pragma once
 
 #include <algorithm>
@@ -55,8 +55,9 @@ public:
         --count_;
     }
 
+    // Lets go of the slots' block too.
     void clear() {
-        slots_.clear();
+        std::vector<slot>().swap(slots_);
         count_ = 0;
     }
 
