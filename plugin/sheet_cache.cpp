@@ -116,7 +116,8 @@ void gather_and_run_checks() {
 }
 
 // Answers use(tracks, by_number), called under the lock with the sheet's held snapshot and
-// its index, resolving the sheet first, outside the lock, when it is not held. A held sheet
+// its index (a reading that is not kept, with no lock), resolving the sheet first, outside
+// the lock, when it is not held. A held sheet
 // past its trust but found unchanged less than sheet_grace_ms ago is answered as held, and
 // its files are looked at on the checks' thread meanwhile: a playlist drawn again and again
 // never waits for the disk. One found unchanged longer ago (however often its check was
@@ -189,17 +190,22 @@ Handle with_sheet(std::string_view sheet_view, Use use) {
     if (!tracks) return nullptr;
     held_tracks snapshot = std::make_shared<const track_map>(std::move(*tracks));
     const std::uint64_t now = clock_ms();
-    std::lock_guard<std::mutex> hold(cache_lock);
-    if (forgotten != forgotten_before) return use(snapshot, track_index(*snapshot));
-    // The stamp is the file's before its bytes were read: a later change is seen at the
-    // next check. A sheet whose stamp is unknown is read again at its first check.
-    held_sheet read;
-    read.tracks = std::move(snapshot);
-    read.stamp = stamp.value_or(file_stamp{});
-    read.checked_at = now;
-    read.basis = std::move(basis);
-    const held_sheet& held = sheet_cache.insert(sheet_path, std::move(read));
-    return use(held.tracks, held.by_number);
+    {
+        std::lock_guard<std::mutex> hold(cache_lock);
+        if (forgotten == forgotten_before) {
+            // The stamp is the file's before its bytes were read: a later change is seen at
+            // the next check. A sheet whose stamp is unknown is read again at its first check.
+            held_sheet read;
+            read.tracks = std::move(snapshot);
+            read.stamp = stamp.value_or(file_stamp{});
+            read.checked_at = now;
+            read.basis = std::move(basis);
+            const held_sheet& held = sheet_cache.insert(sheet_path, std::move(read));
+            return use(held.tracks, held.by_number);
+        }
+    }
+    // Not kept, and no one else has it: answered, with an index of its own, without the lock.
+    return use(snapshot, track_index(*snapshot));
 }
 
 }  // namespace
