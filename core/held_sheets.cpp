@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace cue {
 
@@ -15,11 +16,21 @@ std::size_t text_bytes(const std::string& text) {
     return text.capacity() > std::string().capacity() ? block(text.capacity() + 1) : 0;
 }
 
-std::size_t track_bytes(const track& t) {
-    std::size_t bytes = 0;
-    for (const std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
-                                    &t.directory, &t.file_name, &t.genre, &t.date, &t.comment}) {
-        bytes += text_bytes(*text);
+// A shared text's block, once however many records of the sheet hold it.
+std::size_t shared_bytes(const shared_text& text, std::vector<const void*>& counted) {
+    if (text.empty()) return 0;
+    for (const void* seen : counted) {
+        if (seen == text.block()) return 0;
+    }
+    counted.push_back(text.block());
+    return block(shared_text::block_record_bytes) + text_bytes(text.str());
+}
+
+std::size_t track_bytes(const track& t, std::vector<const void*>& counted) {
+    std::size_t bytes = text_bytes(t.title) + text_bytes(t.performer);
+    for (const shared_text* text : {&t.album, &t.album_performer, &t.directory, &t.file_name,
+                                    &t.genre, &t.date, &t.comment}) {
+        bytes += shared_bytes(*text, counted);
     }
     return bytes;
 }
@@ -39,8 +50,9 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
     bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(sheet_track_map));
     // Its index of the tracks by number.
     if (!sheet.tracks->empty()) bytes += block(track_index::bytes_for(sheet.tracks->size()));
+    std::vector<const void*> counted;
     for (const auto& numbered : *sheet.tracks) {
-        bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second);
+        bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second, counted);
     }
     const auto& measured = sheet.basis.measured_audio;
     if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/shared_text.h"
 #include "core/track_time.h"
 
 namespace cue {
@@ -17,11 +18,12 @@ struct track {
     std::string performer;  // the album performer when the sheet gives the track none
     track_time start;
     std::optional<track_time> end;  // none: the length is undetermined
-    std::string album;
-    std::string album_performer;
+    // The texts below are most often the same for every track of a sheet: one block each.
+    shared_text album;
+    shared_text album_performer;
     int number = 1;
-    std::string directory;  // of the audio file; ends with '\', or empty
-    std::string file_name;  // without directory; for a FLAC sheet the FLAC file itself
+    shared_text directory;  // of the audio file; ends with '\', or empty
+    shared_text file_name;  // without directory; for a FLAC sheet the FLAC file itself
     // It lasts to the end of its audio file, whose length (end) a delegate measured in
     // whole ms: its true end is where the delegate's decoding ends.
     bool ends_with_file = false;
@@ -29,9 +31,9 @@ struct track {
     // another audio file: the running decoder must not simply continue into it.
     bool seamless_next = true;
     // From REM GENRE, REM DATE and REM COMMENT, the track's own or else the sheet's.
-    std::string genre;
-    std::string date;
-    std::string comment;
+    shared_text genre;
+    shared_text date;
+    shared_text comment;
     // Of a CUE sheet's track: where the keyword of its TRACK line lies in the sheet's bytes,
     // which tells apart two tracks of one number when the sheet is edited.
     std::size_t sheet_offset = 0;

@@ -19,6 +19,11 @@ struct text_maker {
         if (text.empty()) return {};
         return convert_utf8 ? convert(text) : std::string(text);
     }
+    // The same as a text records share, made without an interim copy where none is converted.
+    shared_text shared(std::string_view text) const {
+        if (convert_utf8 && !text.empty()) return convert(text);
+        return text;
+    }
 };
 
 text_maker text_maker_for(const parsed_sheet& sheet, text_conversion convert) {
@@ -48,54 +53,62 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
                                    const std::vector<audio_location>& files,
                                    const audio_lookup& audio, text_conversion convert) {
     const text_maker text = text_maker_for(sheet, convert);
-    // Each FILE line's audio looked up once, and the sheet's own texts made once.
-    const auto facts_at = [&audio](const audio_location& named) -> const audio_facts* {
-        const auto facts = audio.find(named.directory + named.file_name);
-        return facts == audio.end() ? nullptr : &facts->second;
+    // Each FILE line's audio looked up once, and the texts of the sheet and of each audio
+    // file made once, for all the tracks that share them.
+    struct file_texts {
+        const audio_facts* facts = nullptr;
+        shared_text directory;
+        shared_text file_name;
     };
-    std::vector<const audio_facts*> facts_of_file;
-    facts_of_file.reserve(files.size());
-    for (const audio_location& named : files) facts_of_file.push_back(facts_at(named));
-    const audio_facts* facts_without_file = facts_at(audio_location());
-    const std::string album = text(sheet.album);
-    const std::string album_performer = text(sheet.album_performer);
-    const std::string genre = text(sheet.genre);
-    const std::string date = text(sheet.date);
-    const std::string comment = text(sheet.comment);
+    const auto texts_of = [&audio](const audio_location& named) {
+        file_texts texts;
+        const auto facts = audio.find(named.directory + named.file_name);
+        if (facts == audio.end()) return texts;
+        texts.facts = &facts->second;
+        if (const std::optional<audio_location>& found = facts->second.found) {
+            texts.directory = found->directory;
+            texts.file_name = found->file_name;
+        }
+        return texts;
+    };
+    std::vector<file_texts> of_file;
+    of_file.reserve(files.size());
+    for (const audio_location& named : files) of_file.push_back(texts_of(named));
+    const file_texts without_file = texts_of(audio_location());
+    const shared_text album = text.shared(sheet.album);
+    const shared_text album_performer = text.shared(sheet.album_performer);
+    const shared_text genre = text.shared(sheet.genre);
+    const shared_text date = text.shared(sheet.date);
+    const shared_text comment = text.shared(sheet.comment);
 
     // A track's own REM value, else the sheet's.
-    const auto own_or_sheet = [&text](std::string& value, const std::optional<std::string_view>& own,
-                                      const std::string& of_sheet) {
-        if (own) {
-            value = text(*own);
-        } else {
-            put(value, of_sheet);
-        }
+    const auto own_or_sheet = [&text](const std::optional<std::string_view>& own,
+                                      const shared_text& of_sheet) {
+        return own ? text.shared(*own) : of_sheet;
     };
 
     std::vector<track> tracks;
     tracks.reserve(sheet.tracks.size());
     for (const parsed_track& item : sheet.tracks) {
-        const audio_facts* facts =
-            item.file == no_file_value ? facts_without_file : facts_of_file[item.file];
-        if (!facts || !facts->found) continue;
+        const file_texts& file = item.file == no_file_value ? without_file : of_file[item.file];
+        if (!file.facts || !file.facts->found) continue;
         track& t = tracks.emplace_back();
         t.title = text(item.title);
         t.performer = text(item.performer);
-        put(t.album, album);
-        put(t.album_performer, album_performer);
-        own_or_sheet(t.genre, item.genre, genre);
-        own_or_sheet(t.date, item.date, date);
-        own_or_sheet(t.comment, item.comment, comment);
+        t.album = album;
+        t.album_performer = album_performer;
+        t.genre = own_or_sheet(item.genre, genre);
+        t.date = own_or_sheet(item.date, date);
+        t.comment = own_or_sheet(item.comment, comment);
         t.number = item.number;
         t.start = item.start;
         t.end = item.end;
         t.seamless_next = item.seamless_next;
         t.sheet_offset = item.sheet_offset;
-        put(t.directory, facts->found->directory);
-        put(t.file_name, facts->found->file_name);
+        t.directory = file.directory;
+        t.file_name = file.file_name;
         if (item.to_audio_end) {
-            const std::optional<track_time>& length = facts->length;
+            const std::optional<track_time>& length = file.facts->length;
             const bool usable = length && position_ms(*length) >= start_ms(t);
             t.end = usable ? length : std::nullopt;
             t.ends_with_file = true;

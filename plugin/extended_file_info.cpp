@@ -41,7 +41,7 @@ std::string year_of(const std::string& date) {
 // The value of key for the record, none when the key is not one we answer. The length of
 // a whole sheet is its audio file's, which a delegate measures.
 std::optional<std::string> answer(const track& record, const char* key, bool whole) {
-    if (same_key(key, "title")) return whole ? record.album : record.title;
+    if (same_key(key, "title")) return whole ? record.album.str() : record.title;
     if (same_key(key, "album")) return record.album;
     if (same_key(key, "artist")) return record.performer;
     if (same_key(key, "length")) {

@@ -114,10 +114,11 @@ std::optional<std::map<int, track>> resolve_flac_sheet(const std::string& sheet_
     const std::optional<flac_sheet> sheet = read_flac_sheet(source);
     if (!sheet) return std::map<int, track>{};
     const std::size_t slash = sheet_path.rfind('\\');
-    const std::string directory = sheet_path.substr(0, slash + 1);
-    const std::string file_name = sheet_path.substr(slash + 1);
-    const std::string album = to_narrow(sheet->album);
-    const std::string artist = to_narrow(sheet->artist);
+    // Made once, for all the tracks that share them.
+    const shared_text directory = std::string_view(sheet_path).substr(0, slash + 1);
+    const shared_text file_name = std::string_view(sheet_path).substr(slash + 1);
+    const shared_text album = to_narrow(sheet->album);
+    const shared_text artist = to_narrow(sheet->artist);
     std::vector<track> tracks;
     for (const auto& entry : sheet->tracks) {
         const flac_track& flac = entry.second;

@@ -68,8 +68,8 @@ std::map<int, track> exact_tracks(const std::string& sheet_path,
     std::map<int, track> exact = cached;
     for (auto& entry : exact) {
         track& t = entry.second;
-        for (std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
-                                  &t.file_name}) {
+        for (std::string* text : {&t.title, &t.performer}) *text = ansi_to_utf8(*text);
+        for (shared_text* text : {&t.album, &t.album_performer, &t.file_name}) {
             *text = ansi_to_utf8(*text);
         }
     }

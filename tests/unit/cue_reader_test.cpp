@@ -470,10 +470,20 @@ TEST(cue_assembly, records_own_their_texts_without_room_to_spare) {
     EXPECT_EQ(tracks[1].comment, "ExactAudioCopy v1.0b3");
     EXPECT_EQ(tracks[1].file_name, "The Album, whole.wav");
     EXPECT_EQ(tracks[1].performer, "The Band of the Album") << "the album performer filled in";
+    // What both tracks take from the sheet or from their audio file is one block for both;
+    // a track's own value is its own.
+    for (const auto& [name, text] :
+         {std::pair{"album", &cue::track::album}, {"album performer", &cue::track::album_performer},
+          {"date", &cue::track::date}, {"comment", &cue::track::comment},
+          {"directory", &cue::track::directory}, {"file name", &cue::track::file_name}}) {
+        EXPECT_NE((tracks[0].*text).block(), nullptr) << name;
+        EXPECT_EQ((tracks[0].*text).block(), (tracks[1].*text).block()) << name;
+    }
+    EXPECT_NE(tracks[0].genre.block(), tracks[1].genre.block());
     for (const cue::track& t : tracks) {
-        for (const std::string* text : {&t.title, &t.performer, &t.album, &t.album_performer,
-                                        &t.genre, &t.date, &t.comment, &t.directory,
-                                        &t.file_name}) {
+        for (const std::string* text :
+             {&t.title, &t.performer, &t.album.str(), &t.album_performer.str(), &t.genre.str(),
+              &t.date.str(), &t.comment.str(), &t.directory.str(), &t.file_name.str()}) {
             if (text->size() > 15) {
                 EXPECT_EQ(text->capacity(), text->size()) << *text;
             }

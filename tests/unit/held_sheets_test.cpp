@@ -60,6 +60,24 @@ TEST(held_sheets, long_texts_count_toward_the_bound) {
     EXPECT_GE(cue::held_bytes("a.cue", measured), short_titles + 10 * 200);
 }
 
+// A text every track holds in one block counts once; equal texts in blocks of their own
+// count each, as they take the memory each.
+TEST(held_sheets, a_text_the_tracks_share_counts_once) {
+    const std::string long_album(200, 'a');
+    const auto with_album = [&long_album](bool one_block) {
+        cue::held_sheet sheet = sheet_of(10);
+        cue::sheet_track_map map = *sheet.tracks;
+        const cue::shared_text album = long_album;
+        for (auto& numbered : map) numbered.second.album = one_block ? album : cue::shared_text(long_album);
+        sheet.tracks = std::make_shared<const cue::sheet_track_map>(std::move(map));
+        return cue::held_bytes("a.cue", sheet);
+    };
+    const std::size_t without = cue::held_bytes("a.cue", sheet_of(10));
+    EXPECT_GE(with_album(true), without + 200);
+    EXPECT_LT(with_album(true), without + 2 * 200);
+    EXPECT_GE(with_album(false), without + 10 * 200);
+}
+
 TEST(held_sheets, a_held_sheet_stays_as_it_was_entered_until_erased) {
     cue::held_sheets sheets(1 << 20);
     cue::held_sheet first = sheet_of(1, "first");

@@ -105,7 +105,7 @@ TEST_F(western_code_page, western_sheets_in_cp1252_and_utf8) {
     const cue::track first = track(utf8, 1);
     // Converted from UTF-8: the accented letters arrive as their Windows-1252 bytes.
     EXPECT_EQ(first.album, ansi("Putumayo Presents: Café Del Mundo"));
-    EXPECT_EQ(first.album.find('\xC3'), std::string::npos) << "no UTF-8 left in the text";
+    EXPECT_EQ(first.album.str().find('\xC3'), std::string::npos) << "no UTF-8 left in the text";
 }
 
 // The REM values a UTF-8 sheet gives all its tracks are converted like a track's own.

@@ -1,0 +1,69 @@
+// A text that many records hold at once, such as the album or the audio file's folder that
+// every track of a sheet names: one block, whose copies cost a count rather than a block
+// of their own. Never changed once made; empty takes no block at all.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace cue {
+
+class shared_text {
+public:
+    shared_text() noexcept = default;
+    // A block exactly as large as the text, as a cache counts what it holds.
+    shared_text(std::string_view text)  // NOLINT: a text converts like a std::string
+        : text_(text.empty() ? nullptr : std::make_shared<const std::string>(text)) {}
+    shared_text(const std::string& text) : shared_text(std::string_view(text)) {}
+    shared_text(const char* text) : shared_text(std::string_view(text)) {}
+
+    const std::string& str() const noexcept { return text_ ? *text_ : empty_text(); }
+    operator const std::string&() const noexcept { return str(); }
+    operator std::string_view() const noexcept { return str(); }
+    bool empty() const noexcept { return !text_; }
+    std::size_t size() const noexcept { return str().size(); }
+    const char* c_str() const noexcept { return str().c_str(); }
+
+    // What tells two copies of one text from two equal texts: the block they share.
+    const void* block() const noexcept { return text_.get(); }
+    // The heap bytes of the block beside the text's own: the shared record and the string.
+    static constexpr std::size_t block_record_bytes =
+        3 * sizeof(void*) + sizeof(std::string);
+
+private:
+    static const std::string& empty_text() noexcept {
+        static const std::string none;
+        return none;
+    }
+    std::shared_ptr<const std::string> text_;
+};
+
+inline bool operator==(const shared_text& a, const shared_text& b) {
+    return a.block() == b.block() || a.str() == b.str();
+}
+inline bool operator==(const shared_text& a, const std::string& b) { return a.str() == b; }
+inline bool operator==(const std::string& a, const shared_text& b) { return a == b.str(); }
+inline bool operator==(const shared_text& a, const char* b) { return a.str() == b; }
+inline bool operator==(const char* a, const shared_text& b) { return a == b.str(); }
+template <typename Other>
+bool operator!=(const shared_text& a, const Other& b) {
+    return !(a == b);
+}
+inline bool operator!=(const std::string& a, const shared_text& b) { return !(a == b); }
+inline bool operator!=(const char* a, const shared_text& b) { return !(a == b); }
+
+inline std::ostream& operator<<(std::ostream& out, const shared_text& text) {
+    return out << text.str();
+}
+
+inline std::string operator+(const shared_text& a, const shared_text& b) {
+    return a.str() + b.str();
+}
+inline std::string operator+(const std::string& a, const shared_text& b) { return a + b.str(); }
+inline std::string operator+(const shared_text& a, const std::string& b) { return a.str() + b; }
+inline std::string operator+(const char* a, const shared_text& b) { return a + b.str(); }
+
+}  // namespace cue
