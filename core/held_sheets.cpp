@@ -1,5 +1,7 @@
 #include "core/held_sheets.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -16,21 +18,32 @@ std::size_t text_bytes(const std::string& text) {
     return text.capacity() > std::string().capacity() ? block(text.capacity() + 1) : 0;
 }
 
-// A shared text's block, once however many records of the sheet hold it.
-std::size_t shared_bytes(const shared_text& text, std::vector<const void*>& counted) {
-    if (text.empty()) return 0;
-    for (const void* seen : counted) {
-        if (seen == text.block()) return 0;
+// A track's own texts. The blocks of its shared ones are gathered, to be counted once,
+// unless the track before held the same block in the same place, as it most often does.
+std::size_t track_bytes(const track& t, const track* before,
+                        std::vector<const shared_text*>& shared) {
+    using field = shared_text track::*;
+    for (const field text : {&track::album, &track::album_performer, &track::directory,
+                             &track::file_name, &track::genre, &track::date, &track::comment}) {
+        if ((t.*text).empty()) continue;
+        if (before && (before->*text).block() == (t.*text).block()) continue;
+        shared.push_back(&(t.*text));
     }
-    counted.push_back(text.block());
-    return block(shared_text::block_record_bytes) + text_bytes(text.str());
+    return text_bytes(t.title) + text_bytes(t.performer);
 }
 
-std::size_t track_bytes(const track& t, std::vector<const void*>& counted) {
-    std::size_t bytes = text_bytes(t.title) + text_bytes(t.performer);
-    for (const shared_text* text : {&t.album, &t.album_performer, &t.directory, &t.file_name,
-                                    &t.genre, &t.date, &t.comment}) {
-        bytes += shared_bytes(*text, counted);
+// Each distinct block once, however many records hold it, found by sorting: a sheet whose
+// every track has texts of its own is counted in n log n, not n squared, under the lock.
+std::size_t shared_bytes(std::vector<const shared_text*>& shared) {
+    std::sort(shared.begin(), shared.end(), [](const shared_text* a, const shared_text* b) {
+        return std::less<const void*>()(a->block(), b->block());
+    });
+    std::size_t bytes = 0;
+    const void* last = nullptr;
+    for (const shared_text* text : shared) {
+        if (text->block() == last) continue;
+        last = text->block();
+        bytes += block(shared_text::block_record_bytes) + text_bytes(text->str());
     }
     return bytes;
 }
@@ -50,10 +63,14 @@ std::size_t held_bytes(const std::string& sheet_path, const held_sheet& sheet) {
     bytes += block(sizeof(void*) + 2 * sizeof(int) + sizeof(sheet_track_map));
     // Its index of the tracks by number.
     if (!sheet.tracks->empty()) bytes += block(track_index::bytes_for(sheet.tracks->size()));
-    std::vector<const void*> counted;
+    std::vector<const shared_text*> shared;
+    const track* before = nullptr;
     for (const auto& numbered : *sheet.tracks) {
-        bytes += block(4 * sizeof(void*) + sizeof(numbered)) + track_bytes(numbered.second, counted);
+        bytes += block(4 * sizeof(void*) + sizeof(numbered)) +
+                 track_bytes(numbered.second, before, shared);
+        before = &numbered.second;
     }
+    bytes += shared_bytes(shared);
     const auto& measured = sheet.basis.measured_audio;
     if (!measured.empty()) bytes += block(measured.size() * sizeof(measured.front()));
     for (const auto& audio : measured) bytes += text_bytes(audio.first);

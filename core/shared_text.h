@@ -19,13 +19,19 @@ public:
         : text_(text.empty() ? nullptr : std::make_shared<const std::string>(text)) {}
     shared_text(const std::string& text) : shared_text(std::string_view(text)) {}
     shared_text(const char* text) : shared_text(std::string_view(text)) {}
+    shared_text(std::nullptr_t) = delete;
 
-    const std::string& str() const noexcept { return text_ ? *text_ : empty_text(); }
-    operator const std::string&() const noexcept { return str(); }
-    operator std::string_view() const noexcept { return str(); }
+    // Of a temporary, a copy: a reference would outlive the block.
+    const std::string& str() const& noexcept { return text_ ? *text_ : empty_text(); }
+    std::string str() && { return str_of(*this); }
+    operator const std::string&() const& noexcept { return str(); }
+    operator std::string() && { return str_of(*this); }
+    operator std::string_view() const& noexcept { return str(); }
+    operator std::string_view() && = delete;
     bool empty() const noexcept { return !text_; }
     std::size_t size() const noexcept { return str().size(); }
-    const char* c_str() const noexcept { return str().c_str(); }
+    const char* c_str() const& noexcept { return str().c_str(); }
+    const char* c_str() && = delete;
 
     // What tells two copies of one text from two equal texts: the block they share.
     const void* block() const noexcept { return text_.get(); }
@@ -38,6 +44,7 @@ private:
         static const std::string none;
         return none;
     }
+    static std::string str_of(const shared_text& text) { return text.str(); }
     std::shared_ptr<const std::string> text_;
 };
 
@@ -46,14 +53,25 @@ inline bool operator==(const shared_text& a, const shared_text& b) {
 }
 inline bool operator==(const shared_text& a, const std::string& b) { return a.str() == b; }
 inline bool operator==(const std::string& a, const shared_text& b) { return a == b.str(); }
+inline bool operator==(const shared_text& a, std::string_view b) {
+    return std::string_view(a.str()) == b;
+}
+inline bool operator==(std::string_view a, const shared_text& b) {
+    return a == std::string_view(b.str());
+}
 inline bool operator==(const shared_text& a, const char* b) { return a.str() == b; }
 inline bool operator==(const char* a, const shared_text& b) { return a == b.str(); }
-template <typename Other>
-bool operator!=(const shared_text& a, const Other& b) {
-    return !(a == b);
-}
+bool operator==(const shared_text&, std::nullptr_t) = delete;
+bool operator==(std::nullptr_t, const shared_text&) = delete;
+inline bool operator!=(const shared_text& a, const shared_text& b) { return !(a == b); }
+inline bool operator!=(const shared_text& a, const std::string& b) { return !(a == b); }
 inline bool operator!=(const std::string& a, const shared_text& b) { return !(a == b); }
+inline bool operator!=(const shared_text& a, std::string_view b) { return !(a == b); }
+inline bool operator!=(std::string_view a, const shared_text& b) { return !(a == b); }
+inline bool operator!=(const shared_text& a, const char* b) { return !(a == b); }
 inline bool operator!=(const char* a, const shared_text& b) { return !(a == b); }
+bool operator!=(const shared_text&, std::nullptr_t) = delete;
+bool operator!=(std::nullptr_t, const shared_text&) = delete;
 
 inline std::ostream& operator<<(std::ostream& out, const shared_text& text) {
     return out << text.str();
@@ -65,5 +83,6 @@ inline std::string operator+(const shared_text& a, const shared_text& b) {
 inline std::string operator+(const std::string& a, const shared_text& b) { return a + b.str(); }
 inline std::string operator+(const shared_text& a, const std::string& b) { return a.str() + b; }
 inline std::string operator+(const char* a, const shared_text& b) { return a + b.str(); }
+inline std::string operator+(const shared_text& a, const char* b) { return a.str() + b; }
 
 }  // namespace cue

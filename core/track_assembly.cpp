@@ -53,8 +53,9 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
                                    const std::vector<audio_location>& files,
                                    const audio_lookup& audio, text_conversion convert) {
     const text_maker text = text_maker_for(sheet, convert);
-    // Each FILE line's audio looked up once, and the texts of the sheet and of each audio
-    // file made once, for all the tracks that share them.
+    // Each FILE line's audio looked up once, and the texts of the sheet and of each FILE
+    // line's audio file made once, for all the tracks that share them; a folder that the
+    // line before named too is that line's block.
     struct file_texts {
         const audio_facts* facts = nullptr;
         shared_text directory;
@@ -73,7 +74,13 @@ std::vector<track> assemble_tracks(const parsed_sheet& sheet,
     };
     std::vector<file_texts> of_file;
     of_file.reserve(files.size());
-    for (const audio_location& named : files) of_file.push_back(texts_of(named));
+    for (const audio_location& named : files) {
+        file_texts texts = texts_of(named);
+        if (!of_file.empty() && of_file.back().directory == texts.directory) {
+            texts.directory = of_file.back().directory;
+        }
+        of_file.push_back(std::move(texts));
+    }
     const file_texts without_file = texts_of(audio_location());
     const shared_text album = text.shared(sheet.album);
     const shared_text album_performer = text.shared(sheet.album_performer);

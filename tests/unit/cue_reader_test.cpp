@@ -491,6 +491,25 @@ TEST(cue_assembly, records_own_their_texts_without_room_to_spare) {
     }
 }
 
+// Audio files of one folder share its block, line after line; each keeps its own name.
+TEST(cue_assembly, audio_files_of_one_folder_share_its_text) {
+    const std::string sheet = "C:\\Music\\Collections of long names\\x.cue";
+    const cue::parsed_sheet parsed = cue::parse_sheet(
+        "FILE \"one.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+        "FILE \"two.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+        "FILE \"Other\\three.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n",
+        sheet);
+    const std::vector<cue::audio_location> files = cue::file_locations(parsed, sheet, nullptr);
+    cue::audio_lookup audio;
+    for (const cue::audio_location& file : files) audio[file.directory + file.file_name].found = file;
+    const std::vector<cue::track> tracks = cue::assemble_tracks(parsed, files, audio, nullptr);
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].directory.block(), tracks[1].directory.block());
+    EXPECT_EQ(tracks[2].directory, "C:\\Music\\Collections of long names\\Other\\");
+    EXPECT_NE(tracks[0].file_name.block(), tracks[1].file_name.block());
+    EXPECT_EQ(tracks[1].file_name, "two.wav");
+}
+
 // A UTF-8 sheet's texts and FILE values go through the conversion handed in, the FILE value
 // before its path is worked out; an ANSI sheet's bytes are kept.
 TEST(cue_assembly, the_conversion_makes_every_text_of_a_utf8_sheet) {

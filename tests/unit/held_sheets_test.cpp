@@ -60,22 +60,28 @@ TEST(held_sheets, long_texts_count_toward_the_bound) {
     EXPECT_GE(cue::held_bytes("a.cue", measured), short_titles + 10 * 200);
 }
 
-// A text every track holds in one block counts once; equal texts in blocks of their own
-// count each, as they take the memory each.
+// A text every track holds in one block counts once, also when the tracks holding it are
+// not next to each other; equal texts in blocks of their own count each, as they take the
+// memory each.
 TEST(held_sheets, a_text_the_tracks_share_counts_once) {
     const std::string long_album(200, 'a');
-    const auto with_album = [&long_album](bool one_block) {
+    // Of ten tracks, the n-th holds block n % blocks of the album; 0: each its own.
+    const auto with_album = [&long_album](int blocks) {
         cue::held_sheet sheet = sheet_of(10);
         cue::sheet_track_map map = *sheet.tracks;
-        const cue::shared_text album = long_album;
-        for (auto& numbered : map) numbered.second.album = one_block ? album : cue::shared_text(long_album);
+        std::vector<cue::shared_text> albums;
+        for (int b = 0; b < blocks; ++b) albums.emplace_back(long_album);
+        for (auto& [number, t] : map) {
+            t.album = blocks ? albums[number % blocks] : cue::shared_text(long_album);
+        }
         sheet.tracks = std::make_shared<const cue::sheet_track_map>(std::move(map));
         return cue::held_bytes("a.cue", sheet);
     };
     const std::size_t without = cue::held_bytes("a.cue", sheet_of(10));
-    EXPECT_GE(with_album(true), without + 200);
-    EXPECT_LT(with_album(true), without + 2 * 200);
-    EXPECT_GE(with_album(false), without + 10 * 200);
+    const std::size_t one_block = with_album(1) - without;
+    EXPECT_GE(one_block, 200u);
+    for (const int blocks : {2, 3}) EXPECT_EQ(with_album(blocks), without + blocks * one_block);
+    EXPECT_EQ(with_album(0), without + 10 * one_block);
 }
 
 TEST(held_sheets, a_held_sheet_stays_as_it_was_entered_until_erased) {
