@@ -9,13 +9,27 @@
 #include <type_traits>
 #include <utility>
 
+// The comparisons and joins stay beside shared texts: in the records' own namespace, texts of
+// other kinds still compare and join as the standard library has them.
+namespace cue::joining {
+template <typename A, typename B, typename = void>
+struct joins : std::false_type {};
+template <typename A, typename B>
+struct joins<A, B, std::void_t<decltype(std::declval<A>() + std::declval<B>())>>
+    : std::true_type {};
+static_assert(!joins<std::string, std::string_view>::value);
+static_assert(joins<std::string, shared_text>::value);
+}  // namespace cue::joining
+
 namespace {
 
 // A temporary's text is a copy; neither a view nor a pointer into its block can be had.
 static_assert(std::is_same_v<decltype(std::declval<cue::shared_text>().str()), std::string>);
 static_assert(std::is_same_v<decltype(std::declval<const cue::shared_text&>().str()),
                              const std::string&>);
+static_assert(std::is_same_v<decltype(std::declval<const cue::shared_text>().str()), std::string>);
 static_assert(!std::is_convertible_v<cue::shared_text, std::string_view>);
+static_assert(!std::is_convertible_v<const cue::shared_text, std::string_view>);
 static_assert(std::is_convertible_v<const cue::shared_text&, std::string_view>);
 // A null pointer is no text.
 static_assert(!std::is_constructible_v<cue::shared_text, std::nullptr_t>);
@@ -32,6 +46,9 @@ TEST(shared_text, copies_share_one_block_and_equal_texts_compare_equal) {
     EXPECT_TRUE(one == std::string(40, 'a'));
     EXPECT_TRUE(one == std::string_view(std::string(40, 'a')));
     EXPECT_TRUE(one != "a");
+    const char* no_text = nullptr;
+    EXPECT_TRUE(cue::shared_text(no_text).empty());
+    EXPECT_TRUE(cue::shared_text() == no_text);
     EXPECT_EQ(one.str().capacity(), one.size()) << "no room to spare in the block";
 
     const cue::shared_text none = "";
