@@ -117,15 +117,14 @@ void gather_and_run_checks() {
 
 // Answers use(tracks, by_number), called under the lock with the sheet's held snapshot and
 // its index (a reading that is not kept, with no lock), resolving the sheet first, outside
-// the lock, when it is not held. A held sheet
-// past its trust but found unchanged less than sheet_grace_ms ago is answered as held, and
-// its files are looked at on the checks' thread meanwhile: a playlist drawn again and again
-// never waits for the disk. One found unchanged longer ago (however often its check was
-// asked for) is looked at first, on this thread, so that no answer rests on a check older
-// than the grace and what is played or shown after a pause is what is on disk. A sheet
-// without tracks is held like any other; one whose file cannot be opened is not held, and
-// answers an empty (null) handle as a sheet being resolved on this thread does. A held
-// sheet is answered without a copy of its path.
+// the lock, when it is not held. A held sheet past its trust but found unchanged less than
+// sheet_grace_ms ago is answered as held, and its files are looked at on the checks' thread
+// meanwhile: a playlist drawn again and again never waits for the disk. One found unchanged
+// longer ago (however often its check was asked for) is looked at first, on this thread,
+// so that no answer rests on a check older than the grace and what is played or shown
+// after a pause is what is on disk. A sheet without tracks is held like any other; one
+// whose file cannot be opened is not held, and answers an empty (null) handle as a sheet
+// being resolved on this thread does. A held sheet is answered without a copy of its path.
 template <class Handle, class Use>
 Handle with_sheet(std::string_view sheet_view, Use use) {
     if (sheet_view.empty()) return nullptr;
